@@ -1,0 +1,37 @@
+// The program's one state record and the globals beside it.
+#pragma once
+
+#include <cstdio>
+
+#include "pm.h"
+
+typedef struct _PRGDATA {
+    CHAR szAppName[12];
+    HAB hab;
+    HWND hwndFrame;
+    HWND hwndMenu;
+    HWND hwndTitleBar;
+    HWND hwndNotify;
+    LONG cyScreen;
+    LONG cxScreen;
+    LONG yClient;
+    LONG xClient;
+    HPS hpsMemory;
+    HBITMAP hbmMemory;
+    ULONG fDebug;
+    HMQ hmqObject0;
+    HMQ hmqObject1;
+    HWND hwndObject0;
+    HWND hwndObject1;
+    HINI hini;
+    FILE* pfileDebug;
+    SHORT sBitCount;
+    LONG lBackground;
+    LONG lPattern;
+} PRGDATA, *PPRGDATA;
+
+extern PPRGDATA pPrgData;
+extern HWND hwndc1;
+extern HMODULE hModPRG;
+extern HWND hwndHelpInstance;
+extern HELPINIT hmiHelpData;

@@ -1,0 +1,29 @@
+// Presentation spaces on windows: the window system hands out a space that
+// draws into a top-level window's backing surface, shifted to the window's
+// origin and clipped to its visible part.
+#pragma once
+
+#include "base/surface.h"
+#include "pm.h"
+
+namespace pm::gpi {
+
+// origin: the window's lower-left pel in surface coordinates.
+// clip: the drawable part, in surface coordinates (inclusive-exclusive).
+// The surface must outlive the space.
+HPS CreateWindowPS(Surface& surface, POINTL origin, RECTL clip);
+void SetWindowPSClip(HPS hps, RECTL clip);
+
+// The surface a bitmap holds, or null for a bad handle (image export,
+// bitmap controls).
+const Surface* BitmapSurface(HBITMAP hbm);
+
+// Blends an 8-bit coverage mask (0 transparent .. 255 opaque) in the space's
+// current colour, the mask's top row at y + h - 1 (text drawing).
+void BlendMask(HPS hps, LONG x, LONG y, const uint8_t* coverage, int w, int h, int pitch);
+
+// Copies a surface rectangle (w x h at sx, sy) to the space at (x, y) in
+// window coordinates, clipped; the surface must have the space's format.
+void DrawSurface(HPS hps, LONG x, LONG y, const Surface& src, LONG sx, LONG sy, LONG w, LONG h);
+
+}  // namespace pm::gpi

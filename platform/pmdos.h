@@ -1,0 +1,22 @@
+// Control program: thread priority.
+#pragma once
+
+#define PRTYS_PROCESS 0
+#define PRTYS_PROCESSTREE 1
+#define PRTYS_THREAD 2
+
+#define PRTYC_NOCHANGE 0
+#define PRTYC_IDLETIME 1
+#define PRTYC_REGULAR 2
+#define PRTYC_TIMECRITICAL 3
+#define PRTYC_FOREGROUNDSERVER 4
+
+#define NO_ERROR 0
+#define ERROR_INVALID_PARAMETER 87
+#define ERROR_INVALID_PROCID 303
+#define ERROR_INVALID_PDELTA 304
+#define ERROR_INVALID_PCLASS 305
+#define ERROR_INVALID_SCOPE 306
+#define ERROR_INVALID_THREADID 309
+
+APIRET DosSetPriority(ULONG ulScope, ULONG ulClass, LONG lDelta, ULONG ulID);
