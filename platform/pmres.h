@@ -50,7 +50,10 @@ struct DialogTemplate {
 };
 
 // Any resource held in the system's binary layout (bitmaps, pointers,
-// help tables, the dialog-include name).
+// help tables, the dialog-include name). Help tables are little-endian
+// USHORT triples (window id, subtable id, extended help panel id) ended by a
+// window id of 0; a help subtable is a USHORT item size in words, then items
+// of that many USHORTs (window id, panel id, ...), ended by a window id of 0.
 struct BinaryResource {
     ULONG type;  // RT_*
     ULONG id;

@@ -1,0 +1,33 @@
+// A display in memory: the size and format the caller chooses, input that
+// tests inject, and screenshots of the composed screen.
+#pragma once
+
+#include <memory>
+
+#include "display/display.h"
+
+namespace pm::display {
+
+class HeadlessDisplay : public Display {
+public:
+    // Queues an event for the platform, as a host would deliver it.
+    virtual void Inject(const Event& event) = 0;
+    // Blocks until the platform waits for input with nothing left to do:
+    // every queue empty, nothing invalid, the damage presented, no injected
+    // event pending. Returns false when that does not happen within timeoutMs.
+    virtual bool WaitIdle(int timeoutMs = 10000) = 0;
+    // A copy of the composed screen as last presented.
+    virtual Surface Screenshot() const = 0;
+    // The task-list title and the minimised state the platform last set.
+    virtual std::string Title() const = 0;
+    virtual bool Minimized() const = 0;
+};
+
+// Creates a headless display; width and height 1 .. 32767.
+std::unique_ptr<HeadlessDisplay> MakeHeadless(LONG width, LONG height, PixelFormat format);
+
+// Creates one, installs it as the current display and returns it (owned by
+// the platform, valid until the next Install).
+HeadlessDisplay* InstallHeadless(LONG width, LONG height, PixelFormat format);
+
+}  // namespace pm::display

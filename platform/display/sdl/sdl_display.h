@@ -1,0 +1,21 @@
+// The real screen through SDL2: full screen at the native mode of one monitor.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "display/display.h"
+
+namespace pm::display {
+
+struct SdlOptions {
+    int monitor = 0;         // --display N
+    bool allowVirtual = false;  // accept SDL's offscreen and dummy drivers
+};
+
+// Opens the display, or returns null with a one-line reason in *error
+// (no display, an unusable depth, a scaled window that cannot be fixed ...).
+// Warnings (desktop scaling) go to stderr.
+std::unique_ptr<Display> OpenSdl(const SdlOptions& options, std::string* error);
+
+}  // namespace pm::display
