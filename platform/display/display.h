@@ -48,11 +48,17 @@ public:
 
     // Shows the given rectangles (inclusive-exclusive, screen coordinates) of
     // the composed screen, which is Width() x Height() in Format(). Called once
-    // per batch of damage, before waiting for input.
+    // per batch of damage, before waiting for input. The surface stays valid
+    // until the next Present (or ScreenGone); drivers may keep a reference
+    // instead of copying it, so a Present costs no more than the damage.
     virtual void Present(const Surface& screen, std::span<const RECTL> damage) = 0;
+    // The platform calls this before the surface it presented goes away;
+    // a driver holding a reference copies what it still needs.
+    virtual void ScreenGone(const Surface& screen) {}
 
-    // Waits up to timeoutMs (-1: for ever) for the next input event; false on
-    // timeout. Wake() makes a waiting call return false at once.
+    // Waits up to timeoutMs (-1: for ever, 0: just look) for the next input
+    // event; false on timeout. Wake() may be called from any thread; it makes a
+    // waiting call (or the next one, if none waits) return false at once.
     virtual bool WaitEvent(Event& event, int timeoutMs) = 0;
     virtual void Wake() = 0;
 

@@ -16,14 +16,17 @@ public:
     // every queue empty, nothing invalid, the damage presented, no injected
     // event pending. Returns false when that does not happen within timeoutMs.
     virtual bool WaitIdle(int timeoutMs = 10000) = 0;
-    // A copy of the composed screen as last presented.
+    // A copy of the composed screen as last presented (the damaged parts of
+    // each Present; the rest keeps what was shown before).
     virtual Surface Screenshot() const = 0;
     // The task-list title and the minimised state the platform last set.
     virtual std::string Title() const = 0;
     virtual bool Minimized() const = 0;
 };
 
-// Creates a headless display; width and height 1 .. 32767.
+// Creates a headless display; width and height 1 .. 32767, else null with
+// PMERR_PARAMETER_OUT_OF_RANGE as the thread's last error. Until the first
+// Present its screen is black.
 std::unique_ptr<HeadlessDisplay> MakeHeadless(LONG width, LONG height, PixelFormat format);
 
 // Creates one, installs it as the current display and returns it (owned by

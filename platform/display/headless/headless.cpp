@@ -1,0 +1,217 @@
+#include "display/headless/headless.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "base/last_error.h"
+
+namespace pm::display {
+
+namespace {
+
+constexpr LONG kMaxSide = 32767;
+// Beyond this many pending rectangles their bounding box is cheaper to track.
+constexpr size_t kMaxPendingRects = 64;
+
+class Headless final : public HeadlessDisplay {
+public:
+    Headless(LONG width, LONG height, PixelFormat format)
+        : width_(width), height_(height), format_(format), shot_(width, height, format) {
+        if (shot_.Valid()) std::memset(shot_.Data(), 0, shot_.SizeBytes());
+    }
+
+    bool Allocated() const { return shot_.Valid(); }
+
+    LONG Width() const override { return width_; }
+    LONG Height() const override { return height_; }
+    PixelFormat Format() const override { return format_; }
+
+    // Keeps a reference and the damage; the pels are copied only when a
+    // screenshot is asked for.
+    void Present(const Surface& screen, std::span<const RECTL> damage) override {
+        if (screen.Width() != width_ || screen.Height() != height_ || screen.Format() != format_)
+            return;  // not this display's screen: nothing of it can be shown
+        std::lock_guard lock(mutex_);
+        if (screen_ != &screen) {
+            // A different surface: everything presented so far came from the old one.
+            FlushLocked();
+            screen_ = &screen;
+        }
+        for (const RECTL& r : damage) AddDamageLocked(r);
+    }
+
+    void ScreenGone(const Surface& screen) override {
+        std::lock_guard lock(mutex_);
+        if (screen_ != &screen) return;
+        FlushLocked();
+        screen_ = nullptr;
+    }
+
+    bool WaitEvent(Event& event, int timeoutMs) override {
+        std::unique_lock lock(mutex_);
+        if (TakeLocked(event)) return true;
+        if (woken_) {
+            woken_ = false;
+            return false;
+        }
+        if (timeoutMs == 0) return false;  // a poll while busy is not idle
+        waiting_ = true;
+        ++idleGeneration_;
+        idle_.notify_all();
+        auto ready = [&] { return !events_.empty() || woken_; };
+        if (timeoutMs < 0)
+            input_.wait(lock, ready);
+        else
+            input_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+        waiting_ = false;
+        if (TakeLocked(event)) return true;
+        woken_ = false;
+        return false;
+    }
+
+    void Wake() override {
+        std::lock_guard lock(mutex_);
+        woken_ = true;
+        waiting_ = false;  // the platform has work again
+        input_.notify_all();
+    }
+
+    void SetTitle(std::string_view title) override {
+        std::lock_guard lock(mutex_);
+        title_ = title;
+    }
+    void Minimize() override {
+        std::lock_guard lock(mutex_);
+        minimized_ = true;
+    }
+    void Restore() override {
+        std::lock_guard lock(mutex_);
+        minimized_ = false;
+    }
+
+    void Inject(const Event& event) override {
+        std::lock_guard lock(mutex_);
+        events_.push_back(event);
+        waiting_ = false;
+        // Idle again only after the platform has come back for more.
+        idleAfter_ = idleGeneration_;
+        input_.notify_all();
+    }
+
+    bool WaitIdle(int timeoutMs) override {
+        std::unique_lock lock(mutex_);
+        auto idle = [&] { return waiting_ && events_.empty() && idleGeneration_ > idleAfter_; };
+        if (timeoutMs < 0) {
+            idle_.wait(lock, idle);
+            return true;
+        }
+        return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs), idle);
+    }
+
+    Surface Screenshot() const override {
+        std::lock_guard lock(mutex_);
+        FlushLocked();
+        return shot_.Clone();
+    }
+
+    std::string Title() const override {
+        std::lock_guard lock(mutex_);
+        return title_;
+    }
+    bool Minimized() const override {
+        std::lock_guard lock(mutex_);
+        return minimized_;
+    }
+
+private:
+    bool TakeLocked(Event& event) {
+        if (events_.empty()) return false;
+        event = events_.front();
+        events_.pop_front();
+        return true;
+    }
+
+    void AddDamageLocked(RECTL r) {
+        r.xLeft = std::max<LONG>(r.xLeft, 0);
+        r.yBottom = std::max<LONG>(r.yBottom, 0);
+        r.xRight = std::min(r.xRight, width_);
+        r.yTop = std::min(r.yTop, height_);
+        if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return;
+        if (pending_.size() < kMaxPendingRects) {
+            pending_.push_back(r);
+            return;
+        }
+        RECTL box = r;
+        for (const RECTL& p : pending_) {
+            box.xLeft = std::min(box.xLeft, p.xLeft);
+            box.yBottom = std::min(box.yBottom, p.yBottom);
+            box.xRight = std::max(box.xRight, p.xRight);
+            box.yTop = std::max(box.yTop, p.yTop);
+        }
+        pending_.assign(1, box);
+    }
+
+    // Brings the screenshot copy up to date with the presented damage.
+    void FlushLocked() const {
+        if (screen_ && shot_.Valid()) {
+            const size_t bpp = size_t(BytesPerPel(format_));
+            for (const RECTL& r : pending_) {
+                const size_t offset = size_t(r.xLeft) * bpp;
+                const size_t bytes = size_t(r.xRight - r.xLeft) * bpp;
+                for (LONG y = r.yBottom; y < r.yTop; ++y)
+                    std::memcpy(shot_.Row(y) + offset, screen_->Row(y) + offset, bytes);
+            }
+        }
+        pending_.clear();
+    }
+
+    const LONG width_, height_;
+    const PixelFormat format_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable input_;  // events or a wake for WaitEvent
+    std::condition_variable idle_;   // the platform entered WaitEvent
+
+    const Surface* screen_ = nullptr;
+    mutable std::vector<RECTL> pending_;  // presented but not yet copied to shot_
+    mutable Surface shot_;
+
+    std::deque<Event> events_;
+    bool woken_ = false;
+    bool waiting_ = false;
+    uint64_t idleGeneration_ = 0;  // counts entries of WaitEvent with nothing to do
+    uint64_t idleAfter_ = 0;       // idle needs a generation beyond this one
+
+    std::string title_;
+    bool minimized_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<HeadlessDisplay> MakeHeadless(LONG width, LONG height, PixelFormat format) {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+        return nullptr;
+    }
+    auto display = std::make_unique<Headless>(width, height, format);
+    if (!display->Allocated()) {
+        SetLastError(PMERR_INSUFFICIENT_MEMORY);
+        return nullptr;
+    }
+    return display;
+}
+
+HeadlessDisplay* InstallHeadless(LONG width, LONG height, PixelFormat format) {
+    auto display = MakeHeadless(width, height, format);
+    if (!display) return nullptr;
+    HeadlessDisplay* raw = display.get();
+    Install(std::move(display));
+    return raw;
+}
+
+}  // namespace pm::display
