@@ -1,0 +1,18 @@
+// Writing part of a surface as a PNG file (image export, screenshots).
+#pragma once
+
+#include <string>
+
+#include "base/surface.h"
+#include "pm.h"
+
+namespace pm::image {
+
+// Writes `area` (inclusive-exclusive, surface coordinates) as an 8-bit RGB
+// PNG whose top row is the area's highest row. The file appears complete or
+// not at all: it is written beside `path` under a temporary name and renamed
+// into place. On failure returns false with one line in *error (if given)
+// and leaves no file behind; an existing file at `path` is kept.
+bool WritePng(const Surface& s, RECTL area, const std::string& path, std::string* error);
+
+}  // namespace pm::image
