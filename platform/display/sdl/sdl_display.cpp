@@ -1,0 +1,292 @@
+#include "display/sdl/sdl_display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "display/sdl/sdl_keys.h"
+
+namespace pm::display {
+
+namespace {
+
+constexpr const char* kNoDisplay =
+    "no display found (DISPLAY / WAYLAND_DISPLAY unset or unreachable); "
+    "use --render FILE.png to write the test image without a display";
+
+bool IsVirtualDriver(const char* name) {
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+// The window surface formats whose pels are ours byte for byte.
+bool FormatFromSdl(Uint32 sdlFormat, PixelFormat& format) {
+    switch (sdlFormat) {
+        case SDL_PIXELFORMAT_XRGB8888:
+        case SDL_PIXELFORMAT_ARGB8888: format = PixelFormat::Xrgb8888; return true;
+        case SDL_PIXELFORMAT_RGB565: format = PixelFormat::Rgb565; return true;
+        default: return false;
+    }
+}
+
+int ButtonFromSdl(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 3;
+        default: return 0;
+    }
+}
+
+class SdlDisplay final : public Display {
+public:
+    SdlDisplay(SDL_Window* window, LONG width, LONG height, PixelFormat format, Uint32 wakeEvent)
+        : window_(window), width_(width), height_(height), format_(format), wakeEvent_(wakeEvent) {}
+
+    ~SdlDisplay() override {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    LONG Width() const override { return width_; }
+    LONG Height() const override { return height_; }
+    PixelFormat Format() const override { return format_; }
+
+    void Present(const Surface& screen, std::span<const RECTL> damage) override {
+        if (screen.Width() != width_ || screen.Height() != height_ || screen.Format() != format_)
+            return;
+        screen_ = &screen;  // kept to repaint after an expose or restore
+        Show(damage);
+    }
+
+    void ScreenGone(const Surface& screen) override {
+        if (screen_ == &screen) screen_ = nullptr;
+    }
+
+    bool WaitEvent(Event& event, int timeoutMs) override {
+        const Uint64 deadline = timeoutMs > 0 ? SDL_GetTicks64() + Uint64(timeoutMs) : 0;
+        for (;;) {
+            SDL_Event e;
+            int got;
+            if (timeoutMs < 0) {
+                got = SDL_WaitEvent(&e);
+            } else if (timeoutMs == 0) {
+                got = SDL_PollEvent(&e);
+            } else {
+                Uint64 now = SDL_GetTicks64();
+                if (now >= deadline) return false;
+                got = SDL_WaitEventTimeout(&e, int(deadline - now));
+            }
+            if (!got) return false;
+            if (e.type == wakeEvent_) return false;
+            if (Translate(e, event)) return true;
+        }
+    }
+
+    void Wake() override {
+        SDL_Event e{};
+        e.type = wakeEvent_;
+        SDL_PushEvent(&e);
+    }
+
+    void SetTitle(std::string_view title) override {
+        SDL_SetWindowTitle(window_, std::string(title).c_str());
+    }
+    // The state changes the platform asks for are not echoed back as events.
+    void Minimize() override {
+        minimized_ = true;
+        SDL_MinimizeWindow(window_);
+    }
+    void Restore() override {
+        minimized_ = false;
+        SDL_RestoreWindow(window_);
+    }
+
+private:
+    // Copies the damage to the window surface, flipping rows: the screen's
+    // row 0 is its bottom row, SDL's is the top one.
+    void Show(std::span<const RECTL> damage) {
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (!screen_ || !target) return;
+        PixelFormat targetFormat;
+        if (!FormatFromSdl(target->format->format, targetFormat) || targetFormat != format_) return;
+        const LONG w = std::min<LONG>(width_, target->w), h = std::min<LONG>(height_, target->h);
+        const size_t bpp = size_t(BytesPerPel(format_));
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+        rects_.clear();
+        for (RECTL r : damage) {
+            r.xLeft = std::max<LONG>(r.xLeft, 0);
+            r.yBottom = std::max<LONG>(r.yBottom, 0);
+            r.xRight = std::min(r.xRight, w);
+            r.yTop = std::min(r.yTop, h);
+            if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) continue;
+            const size_t offset = size_t(r.xLeft) * bpp, bytes = size_t(r.xRight - r.xLeft) * bpp;
+            auto* pixels = static_cast<uint8_t*>(target->pixels);
+            for (LONG y = r.yBottom; y < r.yTop; ++y)
+                std::memcpy(pixels + size_t(h - 1 - y) * size_t(target->pitch) + offset,
+                            screen_->Row(y) + offset, bytes);
+            rects_.push_back({int(r.xLeft), int(h - r.yTop), int(r.xRight - r.xLeft),
+                              int(r.yTop - r.yBottom)});
+        }
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+    }
+
+    void ShowAll() {
+        RECTL all{0, 0, width_, height_};
+        Show({&all, 1});
+    }
+
+    // Window coordinates (top-down, maybe in scaled points) to screen pels.
+    void ToScreen(int wx, int wy, Event& out) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        LONG x = wx, y = wy;
+        if (ww > 0 && wh > 0 && (ww != width_ || wh != height_)) {
+            x = LONG(int64_t(wx) * width_ / ww);
+            y = LONG(int64_t(wy) * height_ / wh);
+        }
+        out.x = x;
+        out.y = height_ - 1 - y;
+    }
+
+    bool Translate(const SDL_Event& e, Event& out) {
+        out = Event{};
+        switch (e.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                out = KeyEventFromSdl(e.key);
+                // Without a window manager nobody turns Alt+F4 into a close request.
+                if (out.vk == VK_F4 && (out.kc & KC_ALT)) {
+                    if (!out.down) return false;
+                    if (out.repeat) return false;
+                    out = Event{.kind = Event::Kind::Close};
+                }
+                return true;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                out.kind = Event::Kind::Button;
+                out.button = ButtonFromSdl(e.button.button);
+                if (!out.button) return false;
+                out.down = e.type == SDL_MOUSEBUTTONDOWN;
+                out.kc = KcFromSdlMod(Uint16(SDL_GetModState()));
+                ToScreen(e.button.x, e.button.y, out);
+                return true;
+            case SDL_MOUSEMOTION:
+                out.kind = Event::Kind::Motion;
+                out.kc = KcFromSdlMod(Uint16(SDL_GetModState()));
+                ToScreen(e.motion.x, e.motion.y, out);
+                return true;
+            case SDL_QUIT:
+                out.kind = Event::Kind::Close;
+                return true;
+            case SDL_WINDOWEVENT:
+                return TranslateWindow(e.window, out);
+            default:
+                return false;
+        }
+    }
+
+    bool TranslateWindow(const SDL_WindowEvent& w, Event& out) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                out.kind = Event::Kind::Close;
+                return true;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                if (minimized_) return false;
+                minimized_ = true;
+                out.kind = Event::Kind::Minimize;
+                return true;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                ShowAll();
+                if (!minimized_) return false;
+                minimized_ = false;
+                out.kind = Event::Kind::Restore;
+                return true;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                ShowAll();
+                return false;
+            default:
+                return false;
+        }
+    }
+
+    SDL_Window* const window_;
+    const LONG width_, height_;
+    const PixelFormat format_;
+    const Uint32 wakeEvent_;
+    const Surface* screen_ = nullptr;
+    std::vector<SDL_Rect> rects_;
+    bool minimized_ = false;
+};
+
+std::unique_ptr<Display> Fail(std::string* error, std::string message, SDL_Window* window = nullptr) {
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) *error = std::move(message);
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Display> OpenSdl(const SdlOptions& options, std::string* error) {
+    // Without this the window surface goes through software OpenGL, many times slower.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A test pattern stays up when the user works on another monitor.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Closing the window is a Close request; SDL_QUIT then means only a signal.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const bool none = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+        if (error) *error = none ? kNoDisplay : std::string("cannot open the display: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (!options.allowVirtual && IsVirtualDriver(SDL_GetCurrentVideoDriver())) return Fail(error, kNoDisplay);
+
+    const int monitors = SDL_GetNumVideoDisplays();
+    if (options.monitor < 0 || options.monitor >= monitors) {
+        return Fail(error, "display " + std::to_string(options.monitor) + " does not exist; " +
+                               std::to_string(monitors) + (monitors == 1 ? " display" : " displays") +
+                               " found (0 .. " + std::to_string(monitors - 1) + ")");
+    }
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(options.monitor, &mode) != 0)
+        return Fail(error, std::string("cannot read the display mode: ") + SDL_GetError());
+
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent == Uint32(-1)) return Fail(error, "cannot register the wake-up event");
+
+    SDL_Window* window = SDL_CreateWindow(
+        "", SDL_WINDOWPOS_CENTERED_DISPLAY(options.monitor), SDL_WINDOWPOS_CENTERED_DISPLAY(options.monitor),
+        mode.w, mode.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) return Fail(error, std::string("cannot create the window: ") + SDL_GetError());
+
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return Fail(error, std::string("cannot get the window surface: ") + SDL_GetError(), window);
+    PixelFormat format;
+    if (!FormatFromSdl(surface->format->format, format)) {
+        const int bits = SDL_BITSPERPIXEL(surface->format->format);
+        std::string message = bits == 16 || bits == 24 || bits == 32
+            ? std::string("unsupported pixel format ") + SDL_GetPixelFormatName(surface->format->format) +
+                  " (use depth 24 or 16 in RGB order)"
+            : "unsupported pixel depth " + std::to_string(bits) + " bits (use 24 or 16)";
+        return Fail(error, message, window);
+    }
+    if (surface->w != mode.w || surface->h != mode.h) {
+        std::fprintf(stderr,
+                     "kaldovir: warning: the desktop scales the window (HiDPI or fractional scaling): "
+                     "display mode %dx%d, window %dx%d pixels; screen pels will not map 1:1 to the monitor\n",
+                     mode.w, mode.h, surface->w, surface->h);
+    }
+    // Screen pels are window pixels: the platform draws what can be shown exactly.
+    return std::make_unique<SdlDisplay>(window, surface->w, surface->h, format, wakeEvent);
+}
+
+}  // namespace pm::display
