@@ -1,0 +1,260 @@
+// The profile calls over profile files of our own text layout. Every call
+// takes the one lock of this part, so handles and their contents are only
+// ever touched by one thread at a time.
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <mutex>
+
+#include "base/handle_table.h"
+#include "base/last_error.h"
+#include "pm.h"
+#include "prf/profile_file.h"
+#include "prf/profile_format.h"
+
+namespace pm::prf {
+
+namespace {
+
+struct Profile {
+    std::string name;  // as the caller gave it, for messages
+    std::string path;  // made absolute at open, so a later change of folder does not move it
+    Content content;
+    Stamp stamp;
+};
+
+std::mutex& PartLock() {
+    static std::mutex m;
+    return m;
+}
+
+HandleTable<Profile>& Profiles() {
+    static HandleTable<Profile> table(kTagProfile);
+    return table;
+}
+
+void Warn(const Profile& p, const std::string& problem) { WarnOnce("profile " + p.name + ": " + problem); }
+
+std::string AbsolutePath(const std::string& name) {
+    if (name.front() == '/') return name;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return name;
+    return std::string(cwd) + "/" + name;
+}
+
+void Report(const Profile& p, const ParseResult& parsed) {
+    if (parsed.badLines == 0) return;
+    std::string more = parsed.badLines > 1 ? " and " + std::to_string(parsed.badLines - 1) + " more" : "";
+    Warn(p, "line " + std::to_string(parsed.firstBadLine) + more + " not understood; the rest is used");
+}
+
+// Brings the content up to date when another process has replaced the file.
+// A file that cannot be read keeps what was read before.
+void Refresh(Profile& p) {
+    Stamp now = StampOf(p.path);
+    if (now == p.stamp) return;
+    Loaded loaded = ReadProfileFile(p.path);
+    switch (loaded.status) {
+        case LoadStatus::Missing:
+            p.content.clear();
+            p.stamp = {};
+            break;
+        case LoadStatus::Failed:
+            Warn(p, loaded.problem);
+            break;
+        case LoadStatus::Read: {
+            ParseResult parsed = Parse(loaded.bytes);
+            Report(p, parsed);
+            p.content = std::move(parsed.content);
+            p.stamp = loaded.stamp;
+            break;
+        }
+    }
+}
+
+Profile* Find(HINI hini) {
+    Profile* p = Profiles().Get(hini);
+    if (!p) SetLastError(PMERR_INVALID_INI_FILE_HANDLE);
+    return p;
+}
+
+// Names, each closed by a NUL, and one more NUL at the end.
+template <typename Map>
+std::string NameList(const Map& map) {
+    std::string list;
+    for (const auto& entry : map) {
+        list += entry.first;
+        list += '\0';
+    }
+    list += '\0';
+    return list;
+}
+
+// The bytes a query answers with: a value, the keys of an application when no
+// key is named, or the applications when none is named.
+const std::string* Lookup(Profile& p, PCSZ app, PCSZ key, std::string& list) {
+    Refresh(p);
+    if (!app) {
+        list = NameList(p.content);
+        return &list;
+    }
+    auto a = p.content.find(app);
+    if (a == p.content.end()) return nullptr;
+    if (!key) {
+        list = NameList(a->second);
+        return &list;
+    }
+    auto k = a->second.find(key);
+    return k == a->second.end() ? nullptr : &k->second;
+}
+
+// Applies one change to content; value null deletes the key, key null the application.
+void Apply(Content& content, const std::string& app, PCSZ key, const std::string* value) {
+    if (!key) {
+        content.erase(app);
+        return;
+    }
+    if (value) {
+        content[app][key] = *value;
+        return;
+    }
+    auto a = content.find(app);
+    if (a == content.end()) return;
+    a->second.erase(key);
+    if (a->second.empty()) content.erase(a);
+}
+
+// Read-modify-write under the folder lock: the file is read again first, so
+// what another process saved in between is kept.
+bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* value) {
+    std::string problem;
+    std::optional<FolderLock> lock = FolderLock::Take(p.path, problem);
+    if (!lock) {
+        Warn(p, "not saved: " + problem);
+        return false;
+    }
+    Loaded loaded = ReadProfileFile(p.path);
+    if (loaded.status == LoadStatus::Failed) {
+        Warn(p, loaded.problem);
+        return false;
+    }
+    ParseResult parsed = Parse(loaded.bytes);
+    Report(p, parsed);
+    Content content = parsed.content;
+    Apply(content, app, key, value);
+    if (content == parsed.content && parsed.badLines == 0) {  // nothing to write
+        p.content = std::move(content);
+        p.stamp = loaded.stamp;
+        return true;
+    }
+    std::string text = Serialize(content);
+    if (text.size() > kMaxFileBytes) {
+        Warn(p, "not saved: it would grow larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+        return false;
+    }
+    if (parsed.badLines > 0) {
+        // What could not be read is gone from the new file; the original stays beside it.
+        const std::string backup = p.path + ".bak";
+        if (!ReplaceFile(*lock, backup, loaded.bytes, problem)) {
+            Warn(p, "not saved, since the damaged original could not be kept: " + problem);
+            return false;
+        }
+        WarnOnce("profile " + p.name + ": the damaged original is kept as " + p.name + ".bak");
+    }
+    if (!ReplaceFile(*lock, p.path, text, problem)) {
+        Warn(p, "not saved: " + problem);
+        return false;
+    }
+    p.content = std::move(content);
+    p.stamp = StampOf(p.path);
+    return true;
+}
+
+}  // namespace
+
+}  // namespace pm::prf
+
+using namespace pm::prf;
+
+HINI PrfOpenProfile(HAB hab, PCSZ pszFileName) {
+    // hab is not looked at: the profile is opened before the anchor block exists.
+    if (!pszFileName || !*pszFileName) {
+        pm::SetLastError(PMERR_INVALID_PARAMETERS);
+        return NULLHANDLE;
+    }
+    std::lock_guard guard(PartLock());
+    auto p = std::make_unique<Profile>();
+    p->name = pszFileName;
+    p->path = AbsolutePath(p->name);
+    Refresh(*p);
+    HINI hini = Profiles().Add(std::move(p));
+    if (!hini) pm::SetLastError(PMERR_NOT_ENOUGH_MEMORY);
+    return hini;
+}
+
+BOOL PrfCloseProfile(HINI hini) {
+    std::lock_guard guard(PartLock());
+    if (!Profiles().Remove(hini)) {
+        pm::SetLastError(PMERR_INVALID_INI_FILE_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferLength) {
+    std::lock_guard guard(PartLock());
+    Profile* p = Find(hini);
+    if (!p) return FALSE;
+    if (!pulBufferLength || (!pBuffer && *pulBufferLength > 0)) {
+        pm::SetLastError(PMERR_INVALID_PARAMETERS);
+        return FALSE;
+    }
+    std::string list;
+    const std::string* value = Lookup(*p, pszApp, pszKey, list);
+    if (!value) {
+        *pulBufferLength = 0;
+        pm::SetLastError(PMERR_NOT_FOUND);
+        return FALSE;
+    }
+    ULONG copied = value->size() < *pulBufferLength ? ULONG(value->size()) : *pulBufferLength;
+    if (copied > 0) std::memcpy(pBuffer, value->data(), copied);
+    *pulBufferLength = copied;
+    return TRUE;
+}
+
+BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) {
+    std::lock_guard guard(PartLock());
+    Profile* p = Find(hini);
+    if (!p) return FALSE;
+    if (!pulReqLen) {
+        pm::SetLastError(PMERR_INVALID_PARAMETERS);
+        return FALSE;
+    }
+    std::string list;
+    const std::string* value = Lookup(*p, pszApp, pszKey, list);
+    if (!value) {
+        *pulReqLen = 0;
+        pm::SetLastError(PMERR_NOT_FOUND);
+        return FALSE;
+    }
+    *pulReqLen = ULONG(value->size());
+    return TRUE;
+}
+
+BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG ulDataLength) {
+    std::lock_guard guard(PartLock());
+    Profile* p = Find(hini);
+    if (!p) return FALSE;
+    if (!pszApp || !*pszApp || (pszKey && !*pszKey) || ulDataLength > kMaxFileBytes) {
+        pm::SetLastError(PMERR_INVALID_PARAMETERS);
+        return FALSE;
+    }
+    std::string value;
+    if (pData) value.assign(static_cast<const char*>(pData), ulDataLength);
+    if (!Store(*p, pszApp, pszKey, pData ? &value : nullptr)) {
+        pm::SetLastError(PMERR_INI_WRITE_FAIL);
+        return FALSE;
+    }
+    return TRUE;
+}

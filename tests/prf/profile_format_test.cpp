@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "prf/profile_format.h"
+
+using pm::prf::Content;
+using pm::prf::Parse;
+using pm::prf::Serialize;
+
+TEST(ProfileFormat, WritesSettingsAsHexBytes) {
+    Content c;
+    c["KALDOVIR"]["PATTERN"] = std::string("\x02\x00\x00\x00", 4);
+    c["KALDOVIR"]["BACKGROUND"] = std::string("\xff\xff\xff\xff", 4);
+    c["OTHER"]["Name"] = std::string("Hello \"you\"\0", 12);
+    EXPECT_EQ(Serialize(c),
+              "[KALDOVIR]\n"
+              "BACKGROUND = hex:ff ff ff ff\n"
+              "PATTERN = hex:02 00 00 00\n"
+              "\n"
+              "[OTHER]\n"
+              "Name = \"Hello \\\"you\\\"\\0\"\n");
+}
+
+TEST(ProfileFormat, AnyBytesAndNamesSurviveTheRoundTrip) {
+    Content c;
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    c["app"]["all bytes"] = all;
+    c["app"]["empty"] = std::string();
+    c["app"]["text with escapes"] = std::string("a\\b\"c\n\t\r\0", 9);
+    c["app"]["nul only"] = std::string("\0", 1);
+    // names that cannot go out bare
+    for (const char* name : {" lead", "trail ", "a=b", "x]y", "#hash", ";semi", "[br", "\"q", "tab\there",
+                             "line\nbreak", "\x7f", "\xc3\xbc-utf8"}) {
+        c[name][name] = std::string("v");
+        c["app"][name] = std::string(name);
+    }
+    pm::prf::ParseResult r = Parse(Serialize(c));
+    EXPECT_EQ(r.badLines, 0u) << Serialize(c);
+    EXPECT_EQ(r.content, c);
+}
+
+TEST(ProfileFormat, ReadsWhatAPersonWrites) {
+    pm::prf::ParseResult r = Parse(
+        "# settings\r\n"
+        "; another comment\n"
+        "\n"
+        "  [ KALDOVIR ]  \r\n"
+        "PATTERN=hex:03000000\n"
+        "\tBACKGROUND   =   hex: 01 00  00 00   \n"
+        "\"quoted key\" = \"x\\x41\\0\"\n"
+        "[KALDOVIR]\n"  // a repeated header goes on with the same application
+        "PATTERN = hex:04 00 00 00\n");  // and a repeated key wins
+    EXPECT_EQ(r.badLines, 0u);
+    Content want;
+    want["KALDOVIR"]["PATTERN"] = std::string("\x04\0\0\0", 4);
+    want["KALDOVIR"]["BACKGROUND"] = std::string("\x01\0\0\0", 4);
+    want["KALDOVIR"]["quoted key"] = std::string("xA\0", 3);
+    EXPECT_EQ(r.content, want);
+}
+
+TEST(ProfileFormat, SkipsWhatItCannotReadAndKeepsTheRest) {
+    struct Case {
+        std::string bad;
+        const char* why;
+    } cases[] = {
+        {"NOEQUALS hex:00", "no ="},
+        {"K = 5", "bare value"},
+        {"K = hex:0", "odd digit count"},
+        {"K = hex:0 0", "pair split"},
+        {"K = hex:zz", "not hex"},
+        {"K = \"open", "unclosed quote"},
+        {"K = \"a\\q\"", "unknown escape"},
+        {"K = \"a\\x4\"", "short \\x"},
+        {"K = \"a\" junk", "text after the value"},
+        {" = hex:00", "empty key"},
+        {"\"\" = hex:00", "empty quoted key"},
+        {"\"k = hex:00", "unclosed quoted key"},
+        {std::string("K = hex:\0\x01", 10), "binary"},
+    };
+    for (const Case& c : cases) {
+        std::string text = "[A]\nGOOD1 = hex:01\n";
+        text += c.bad;
+        text += "\nGOOD2 = hex:02\n";
+        pm::prf::ParseResult r = Parse(text);
+        EXPECT_EQ(r.badLines, 1u) << c.why;
+        EXPECT_EQ(r.firstBadLine, 3u) << c.why;
+        EXPECT_EQ(r.content["A"].size(), 2u) << c.why;
+        EXPECT_EQ(r.content["A"]["GOOD2"], "\x02") << c.why;
+    }
+}
+
+TEST(ProfileFormat, KeysUnderADamagedHeaderAreNotFiledElsewhere) {
+    pm::prf::ParseResult r = Parse(
+        "ORPHAN = hex:00\n"  // before any header
+        "[A]\n"
+        "K = hex:01\n"
+        "[B\n"  // truncated header
+        "K = hex:02\n"
+        "[C]\n"
+        "K = hex:03");  // last line without its line end
+    EXPECT_EQ(r.badLines, 3u);
+    EXPECT_EQ(r.firstBadLine, 1u);
+    Content want;
+    want["A"]["K"] = std::string("\x01");
+    want["C"]["K"] = std::string("\x03");
+    EXPECT_EQ(r.content, want);
+}

@@ -1,0 +1,329 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/last_error.h"
+#include "pm.h"
+#include "prf/profile_file.h"
+#include "prf/profile_format.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string Le32(uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i));
+    return s;
+}
+
+class Profile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/prf-test-XXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        dir_ = tmpl;
+        file_ = dir_ / "test.ini";
+    }
+    void TearDown() override {
+        pm::prf::testing::SetWriteFunction(nullptr);
+        fs::permissions(dir_, fs::perms::owner_all);
+        fs::remove_all(dir_);
+    }
+    HINI Open() { return PrfOpenProfile(NULLHANDLE, file_.c_str()); }
+    bool Write(HINI h, PCSZ app, PCSZ key, const std::string& v) {
+        return PrfWriteProfileData(h, app, key, v.data(), ULONG(v.size()));
+    }
+    // The value or "<missing>".
+    std::string Query(HINI h, PCSZ app, PCSZ key) {
+        ULONG size = 0;
+        if (!PrfQueryProfileSize(h, app, key, &size)) return "<missing>";
+        std::string v(size, '\0');
+        if (!PrfQueryProfileData(h, app, key, v.data(), &size)) return "<missing>";
+        v.resize(size);
+        return v;
+    }
+    std::vector<std::string> Leftovers() {
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(dir_))
+            if (e.path().extension() == ".tmp") names.push_back(e.path().filename());
+        return names;
+    }
+    fs::path dir_, file_;
+};
+
+TEST_F(Profile, WritesCreateTheFileAndKeepEverythingElse) {
+    HINI h = Open();
+    ASSERT_NE(h, NULLHANDLE);
+    EXPECT_EQ(Query(h, "APP", "A"), "<missing>");
+    EXPECT_EQ(pm::TakeLastError(), MAKEERRORID(SEVERITY_ERROR, PMERR_NOT_FOUND));
+    EXPECT_FALSE(fs::exists(file_));
+
+    EXPECT_TRUE(Write(h, "APP", "A", Le32(1)));
+    EXPECT_TRUE(Write(h, "APP", "B", Le32(2)));
+    EXPECT_TRUE(Write(h, "OTHER", "A", "text"));
+    EXPECT_TRUE(Write(h, "APP", "A", Le32(3)));  // replaces, keeps B
+    EXPECT_EQ(ReadAll(file_),
+              "[APP]\nA = hex:03 00 00 00\nB = hex:02 00 00 00\n\n[OTHER]\nA = hex:74 65 78 74\n");
+
+    HINI h2 = Open();  // a second opener reads it back
+    EXPECT_EQ(Query(h2, "APP", "A"), Le32(3));
+    EXPECT_EQ(Query(h2, "APP", "B"), Le32(2));
+    EXPECT_EQ(Query(h2, "OTHER", "A"), "text");
+    EXPECT_EQ(Query(h2, nullptr, nullptr), std::string("APP\0OTHER\0\0", 11));
+    EXPECT_EQ(Query(h2, "APP", nullptr), std::string("A\0B\0\0", 5));
+
+    // a change through one handle is seen through the other
+    EXPECT_TRUE(Write(h, "APP", "B", Le32(7)));
+    EXPECT_EQ(Query(h2, "APP", "B"), Le32(7));
+    EXPECT_TRUE(PrfCloseProfile(h));
+    EXPECT_TRUE(PrfCloseProfile(h2));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(Profile, QueryCopiesAtMostTheBuffer) {
+    HINI h = Open();
+    ASSERT_TRUE(Write(h, "APP", "SHORT", "\x11\x22"));
+    ASSERT_TRUE(Write(h, "APP", "LONG", "123456789"));
+    ASSERT_TRUE(Write(h, "APP", "EMPTY", ""));
+
+    char buf[6] = "-----";
+    ULONG len = 4;
+    EXPECT_TRUE(PrfQueryProfileData(h, "APP", "SHORT", buf, &len));
+    EXPECT_EQ(len, 2u);
+    EXPECT_EQ(std::string(buf), "\x11\x22---");
+
+    len = 4;
+    EXPECT_TRUE(PrfQueryProfileData(h, "APP", "LONG", buf, &len));
+    EXPECT_EQ(len, 4u);
+    EXPECT_EQ(std::string(buf), "1234-");
+    EXPECT_TRUE(PrfQueryProfileSize(h, "APP", "LONG", &len));
+    EXPECT_EQ(len, 9u);
+
+    len = 4;
+    EXPECT_TRUE(PrfQueryProfileData(h, "APP", "EMPTY", buf, &len));
+    EXPECT_EQ(len, 0u);
+
+    len = 4;
+    EXPECT_FALSE(PrfQueryProfileData(h, "APP", "NONE", buf, &len));
+    EXPECT_EQ(len, 0u);
+    EXPECT_EQ(std::string(buf), "1234-");
+}
+
+TEST_F(Profile, NullDataDeletesAKeyAndNullKeyTheApplication) {
+    HINI h = Open();
+    Write(h, "APP", "A", "1");
+    Write(h, "APP", "B", "2");
+    Write(h, "GONE", "A", "3");
+    EXPECT_TRUE(PrfWriteProfileData(h, "APP", "A", nullptr, 0));
+    EXPECT_TRUE(PrfWriteProfileData(h, "GONE", nullptr, nullptr, 0));
+    EXPECT_TRUE(PrfWriteProfileData(h, "NEVER", "X", nullptr, 0));  // nothing to delete is fine
+    EXPECT_EQ(ReadAll(file_), "[APP]\nB = hex:32\n");
+    EXPECT_TRUE(PrfWriteProfileData(h, "APP", "B", nullptr, 0));  // the last key takes the application along
+    EXPECT_EQ(ReadAll(file_), "");
+    EXPECT_EQ(Query(h, "APP", nullptr), "<missing>");
+}
+
+TEST_F(Profile, BadHandlesAndArgumentsFailCleanly) {
+    HINI h = Open();
+    ASSERT_TRUE(PrfCloseProfile(h));
+    char buf[4];
+    ULONG len = sizeof buf;
+    for (HINI bad : {HINI(NULLHANDLE), h /* stale */, HINI(0x31FF0001), HINI(0x13010001) /* other kind */}) {
+        EXPECT_FALSE(PrfQueryProfileData(bad, "A", "K", buf, &len));
+        EXPECT_EQ(pm::TakeLastError(), MAKEERRORID(SEVERITY_ERROR, PMERR_INVALID_INI_FILE_HANDLE));
+        EXPECT_FALSE(PrfQueryProfileSize(bad, "A", "K", &len));
+        EXPECT_FALSE(PrfWriteProfileData(bad, "A", "K", "x", 1));
+        EXPECT_EQ(pm::TakeLastError(), MAKEERRORID(SEVERITY_ERROR, PMERR_INVALID_INI_FILE_HANDLE));
+        EXPECT_FALSE(PrfCloseProfile(bad));
+    }
+    EXPECT_EQ(PrfOpenProfile(NULLHANDLE, nullptr), NULLHANDLE);
+    EXPECT_EQ(PrfOpenProfile(NULLHANDLE, ""), NULLHANDLE);
+
+    h = Open();
+    EXPECT_FALSE(PrfQueryProfileData(h, "A", "K", buf, nullptr));
+    len = 4;
+    EXPECT_FALSE(PrfQueryProfileData(h, "A", "K", nullptr, &len));
+    EXPECT_FALSE(PrfWriteProfileData(h, nullptr, "K", "x", 1));
+    EXPECT_FALSE(PrfWriteProfileData(h, "", "K", "x", 1));
+    EXPECT_FALSE(PrfWriteProfileData(h, "A", "", "x", 1));
+    EXPECT_EQ(pm::TakeLastError(), MAKEERRORID(SEVERITY_ERROR, PMERR_INVALID_PARAMETERS));
+    EXPECT_FALSE(fs::exists(file_));
+}
+
+TEST_F(Profile, RelativeNameStaysInTheFolderOfTheOpen) {
+    fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    HINI h = PrfOpenProfile(NULLHANDLE, "rel.ini");
+    fs::current_path("/");
+    EXPECT_TRUE(Write(h, "A", "K", "v"));
+    fs::current_path(before);
+    EXPECT_TRUE(fs::exists(dir_ / "rel.ini"));
+}
+
+TEST_F(Profile, DamagedFileIsUsedAsFarAsReadableAndKeptAsBak) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string keptValue;  // of APP/GOOD, or "<missing>"
+    } cases[] = {
+        {"truncated", "[APP]\nGOOD = hex:01 00 00 00\nPATTERN = hex:02 0", std::string("\x01\0\0\0", 4)},
+        {"edited badly", "[APP]\nGOOD = hex:05\nPATTERN = 2\n", "\x05"},
+        {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\n\xff\xfe[", 16), "<missing>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_ = dir_ / (std::string(c.what) + ".ini");  // each problem is told once per file
+        WriteFile(file_, c.bytes);
+        ::testing::internal::CaptureStderr();
+        HINI h = Open();
+        EXPECT_EQ(Query(h, "APP", "GOOD"), c.keptValue);
+        EXPECT_TRUE(Write(h, "APP", "NEW", "n"));
+        EXPECT_TRUE(Write(h, "APP", "NEW", "m"));
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("not understood"), std::string::npos) << err;
+        EXPECT_NE(err.find("kept as " + file_.string() + ".bak"), std::string::npos) << err;
+        EXPECT_EQ(ReadAll(file_.string() + ".bak"), c.bytes);  // the second write did not overwrite it
+
+        pm::prf::ParseResult now = pm::prf::Parse(ReadAll(file_));
+        EXPECT_EQ(now.badLines, 0u);
+        EXPECT_EQ(now.content["APP"]["NEW"], "m");
+        if (c.keptValue != "<missing>") {
+            EXPECT_EQ(now.content["APP"]["GOOD"], c.keptValue);
+        }
+        PrfCloseProfile(h);
+    }
+}
+
+TEST_F(Profile, HugeFileIsRefusedAndLeftAlone) {
+    std::string huge = "[APP]\nK = hex:01\n" + std::string(pm::prf::kMaxFileBytes, '#');
+    WriteFile(file_, huge);
+    ::testing::internal::CaptureStderr();
+    HINI h = Open();
+    EXPECT_EQ(Query(h, "APP", "K"), "<missing>");
+    EXPECT_FALSE(Write(h, "APP", "K", "x"));
+    EXPECT_FALSE(Write(h, "APP", "L", "y"));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "profile " + file_.string() + ": larger than 4 MiB, so not a profile; not read and left as it is\n");
+    EXPECT_EQ(ReadAll(file_), huge);
+    EXPECT_FALSE(fs::exists(file_.string() + ".bak"));
+}
+
+// Writes half of what it is given, then runs out of space.
+ssize_t HalfThenFull(int fd, const void* data, size_t size) {
+    static bool wroteHalf = false;
+    wroteHalf = !wroteHalf;
+    if (!wroteHalf) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, size / 2 + 1);
+}
+
+TEST_F(Profile, WriteFailingMidwayLeavesTheOldFile) {
+    HINI h = Open();
+    ASSERT_TRUE(Write(h, "APP", "K", std::string(100, 'a')));
+    std::string before = ReadAll(file_);
+    pm::prf::testing::SetWriteFunction(HalfThenFull);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Write(h, "APP", "K", std::string(100, 'b')));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    pm::prf::testing::SetWriteFunction(nullptr);
+    EXPECT_EQ(pm::TakeLastError(), MAKEERRORID(SEVERITY_ERROR, PMERR_INI_WRITE_FAIL));
+    EXPECT_NE(err.find("not saved: cannot write"), std::string::npos) << err;
+    EXPECT_EQ(ReadAll(file_), before);
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_EQ(Query(h, "APP", "K"), std::string(100, 'a'));
+}
+
+TEST_F(Profile, MissingFolderIsToldOnceAndCallsJustReturn) {
+    file_ = dir_ / "no-such-folder" / "test.ini";
+    ::testing::internal::CaptureStderr();
+    HINI h = Open();
+    EXPECT_NE(h, NULLHANDLE);
+    EXPECT_EQ(Query(h, "APP", "K"), "<missing>");
+    EXPECT_FALSE(Write(h, "APP", "K", "1"));
+    EXPECT_FALSE(Write(h, "APP", "L", "2"));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "profile " + file_.string() + ": not saved: cannot open its folder " +
+                       (dir_ / "no-such-folder").string() + ": No such file or directory\n");
+}
+
+// Runs in a child process of a death test, as nobody when the tests run as root,
+// since root writes into read-only folders anyway.
+void ReadOnlyFolderScenario(const fs::path& dir, const fs::path& file) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    HINI h = PrfOpenProfile(NULLHANDLE, file.c_str());
+    char buf[4] = {};
+    ULONG len = sizeof buf;
+    if (!PrfQueryProfileData(h, "APP", "K", buf, &len) || len != 1 || buf[0] != 'k') _exit(11);
+    if (PrfWriteProfileData(h, "APP", "K", "new", 3)) _exit(12);
+    if (PrfWriteProfileData(h, "APP", "L", "new", 3)) _exit(13);
+    len = sizeof buf;
+    if (!PrfQueryProfileData(h, "APP", "K", buf, &len) || buf[0] != 'k') _exit(14);
+    _exit(0);
+}
+
+TEST_F(Profile, ReadOnlyFolderIsReadButNotWritten) {
+    Write(Open(), "APP", "K", "k");
+    std::string before = ReadAll(file_);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ReadOnlyFolderScenario(dir_, file_), ::testing::ExitedWithCode(0),
+                "^profile [^\n]*: not saved: cannot create [^\n]*Permission denied\n$");
+    EXPECT_EQ(ReadAll(file_), before);
+}
+
+TEST_F(Profile, TwoProcessesSavingAtOnceKeepBothKeys) {
+    Write(Open(), "APP", "START", "s");
+    const int kRounds = 200;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            HINI h = PrfOpenProfile(NULLHANDLE, file_.c_str());
+            std::string key = "KEY" + std::to_string(c);
+            bool ok = true;
+            for (int i = 1; i <= kRounds; ++i) ok &= Write(h, "APP", key.c_str(), Le32(i));
+            _exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    pm::prf::ParseResult r = pm::prf::Parse(ReadAll(file_));
+    EXPECT_EQ(r.badLines, 0u);
+    EXPECT_EQ(r.content["APP"]["START"], "s");
+    EXPECT_EQ(r.content["APP"]["KEY0"], Le32(kRounds));
+    EXPECT_EQ(r.content["APP"]["KEY1"], Le32(kRounds));
+    EXPECT_FALSE(fs::exists(file_.string() + ".bak"));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+}  // namespace
