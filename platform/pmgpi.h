@@ -158,6 +158,8 @@ BOOL GpiQueryDeviceBitmapFormats(HPS hps, LONG lCount, PLONG alArray);
 HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PBYTE pbInitData,
                         PBITMAPINFO2 pbmiInfoTable);
 BOOL GpiDeleteBitmap(HBITMAP hbm);
+// Bitmap resource idBitmap of module hmod in the device format; cx, cy 0 keep its size, else it is scaled.
+HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight);
 HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm);
 BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmpData);
 // Reads scan lines (bottom-up, from lScanStart) as 24-bit BGR rows padded to 4 bytes,

@@ -1,0 +1,109 @@
+// The resources bound into the program's module: the action bar, the About
+// and settings dialog templates, the pictures, the help tables and the
+// dialog-include name. Registered for the executable (NULLHANDLE) before main.
+#include "pm.h"
+#include "pmres.h"
+#include "resources/kaldovir.h"
+#include "resources/pictures.h"
+
+namespace {
+
+using pm::res::BinaryResource;
+using pm::res::DialogItem;
+using pm::res::DialogTemplate;
+using pm::res::MenuItem;
+using pm::res::MenuTemplate;
+
+// Styles as the templates carry them.
+constexpr ULONG kDialogFrame = 0x94000080;
+constexpr ULONG kCentredText = 0x80000501;
+constexpr ULONG kCentredTextGroup = 0x80010501;
+constexpr ULONG kLabel = 0x80010401;
+constexpr ULONG kPushButton = 0x80020000;
+constexpr ULONG kBitmap = 0x80010004;
+constexpr ULONG kSpinButton = 0x80030112;
+constexpr ULONG kNoFrameFlags = 0;
+constexpr ULONG kTitleAndSysMenu = 3;
+
+static_assert(kDialogFrame == (WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER));
+static_assert(kCentredText == (WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER));
+static_assert(kCentredTextGroup == (WS_VISIBLE | WS_GROUP | SS_TEXT | DT_CENTER | DT_VCENTER));
+static_assert(kLabel == (WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_VCENTER));
+static_assert(kPushButton == (WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON));
+static_assert(kBitmap == (WS_VISIBLE | WS_GROUP | SS_BITMAP));
+static_assert(kSpinButton ==
+              (WS_VISIBLE | WS_TABSTOP | WS_GROUP | SPBS_READONLY | SPBS_MASTER | SPBS_FASTSPIN));
+static_assert(kTitleAndSysMenu == (FCF_TITLEBAR | FCF_SYSMENU));
+
+const MenuItem kActionBar[] = {
+    {IDM_EXIT, "~Exit", MIS_TEXT, 0, {}},
+    {IDM_ABOUT, "~About", MIS_TEXT, 0, {}},
+};
+
+const MenuTemplate kMenus[] = {
+    {ID_MAINWND, kActionBar},
+};
+
+// A bitmap control names its bitmap resource as "#id".
+const DialogItem kAboutItems[] = {
+    {WC_STATIC, -1, "Version 0.1", kCentredText, 3, 42, 189, 11},
+    {WC_STATIC, -1, "Kaldovir developers", kCentredText, 3, 31, 189, 11},
+    {WC_BUTTON, IDB_ABOUT_OK, "OK", kPushButton, 77, 2, 40, 14},
+    {WC_STATIC, IDBMP_SUN, "#4000", kBitmap, 20, 6, 18, 15},
+    {WC_STATIC, IDBMP_SUN, "#4000", kBitmap, 146, 6, 18, 15},
+    {WC_STATIC, -1, "Kaldovir", kCentredTextGroup, 0, 56, 192, 11},
+};
+
+const DialogItem kConfigItems[] = {
+    {WC_BUTTON, IDB_CONFIG_OK, "OK", kPushButton, 4, 4, 40, 14},
+    {WC_SPINBUTTON, IDS_BACKGROUND, "", kSpinButton, 70, 107, 114, 12},
+    {WC_STATIC, -1, "Background", kLabel, 6, 106, 58, 14},
+    {WC_STATIC, -1, "Pattern", kLabel, 6, 80, 58, 14},
+    {WC_SPINBUTTON, IDS_PATTERN, "", kSpinButton, 70, 81, 114, 12},
+    {WC_STATIC, -1, "Resolution", kLabel, 6, 57, 58, 14},
+    {WC_STATIC, IDT_RESOLUTION, "Text", kLabel, 70, 57, 114, 14},
+    {WC_STATIC, -1, "Pixel depth", kLabel, 6, 43, 58, 14},
+    {WC_STATIC, IDT_PIXELDEPTH, "Text", kLabel, 70, 43, 114, 14},
+};
+
+const DialogTemplate kDialogs[] = {
+    {IDD_ABOUT, "Kaldovirer -- About", kDialogFrame, kNoFrameFlags, 52, 53, 194, 75, kAboutItems},
+    {IDD_CONFIG, "Configuration", kDialogFrame, kTitleAndSysMenu, 14, 19, 194, 126, kConfigItems},
+};
+
+// Help tables in the system's layout: little-endian USHORTs.
+#define LE16(v) BYTE((v) & 0xFF), BYTE(((v) >> 8) & 0xFF)
+
+const BYTE kHelpTable[] = {
+    LE16(ID_MAINWND), LE16(IDH_MAINWND), LE16(ID_MAINWND),
+    LE16(IDD_ABOUT),  LE16(IDH_ABOUT),   LE16(IDD_ABOUT),
+    LE16(IDD_CONFIG), LE16(IDH_CONFIG),  LE16(IDD_CONFIG),
+    LE16(0),
+};
+
+// Item size 2 words (window id, panel id), no items.
+const BYTE kEmptyHelpSubtable[] = {LE16(2), LE16(0)};
+
+#undef LE16
+
+const char kDlgInclude[] = "KALDOVIR";
+
+const BinaryResource kBinaries[] = {
+    {RT_BITMAP, IDBMP_SUN, {kSunBitmap, kSunBitmapSize}},
+    {RT_POINTER, IDPTR_ICON, {kIconPointer, kIconPointerSize}},
+    {RT_HELPTABLE, IDH_MAIN, kHelpTable},
+    {RT_HELPSUBTABLE, IDH_MAINWND, kEmptyHelpSubtable},
+    {RT_HELPSUBTABLE, IDH_ABOUT, kEmptyHelpSubtable},
+    {RT_HELPSUBTABLE, IDH_CONFIG, kEmptyHelpSubtable},
+    {RT_DLGINCLUDE, ID_DLGINCLUDE,
+     {reinterpret_cast<const BYTE*>(kDlgInclude), sizeof kDlgInclude}},
+};
+
+const pm::res::ModuleResources kModule = {kMenus, kDialogs, kBinaries};
+
+const bool kRegistered = [] {
+    pm::res::RegisterModule(NULLHANDLE, &kModule);
+    return true;
+}();
+
+}  // namespace
