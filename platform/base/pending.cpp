@@ -267,6 +267,10 @@ __attribute__((weak)) HDC DevCloseDC(HDC hdc) {
     pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
     return (HDC)0;
 }
+__attribute__((weak)) HPS GpiCreatePS(HAB hab, HDC hdc, PSIZEL psizlSize, ULONG flOptions) {
+    pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
+    return (HPS)0;
+}
 __attribute__((weak)) BOOL GpiDestroyPS(HPS hps) {
     pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
     return (BOOL)0;
@@ -283,6 +287,10 @@ __attribute__((weak)) BOOL GpiDeleteBitmap(HBITMAP hbm) {
     pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
     return (BOOL)0;
 }
+__attribute__((weak)) HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight) {
+    pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
+    return (HBITMAP)0;
+}
 __attribute__((weak)) HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
     pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
     return (HBITMAP)0;
@@ -294,6 +302,10 @@ __attribute__((weak)) BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEAD
 __attribute__((weak)) LONG GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, PBITMAPINFO2 pbmiInfoTable) {
     pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
     return (LONG)0;
+}
+__attribute__((weak)) BOOL GpiSetColor(HPS hps, LONG lColor) {
+    pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
+    return (BOOL)0;
 }
 __attribute__((weak)) LONG GpiQueryColor(HPS hps) {
     pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
@@ -343,6 +355,10 @@ __attribute__((weak)) LONG GpiQueryPel(HPS hps, PPOINTL pptlPoint) {
     pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
     return (LONG)0;
 }
+__attribute__((weak)) HINI PrfOpenProfile(HAB hab, PCSZ pszFileName) {
+    pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
+    return (HINI)0;
+}
 __attribute__((weak)) BOOL PrfCloseProfile(HINI hini) {
     pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
     return (BOOL)0;
@@ -359,6 +375,10 @@ __attribute__((weak)) BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszK
     pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
     return (BOOL)0;
 }
+__attribute__((weak)) HWND WinCreateHelpInstance(HAB hab, PHELPINIT phinitHMInitStructure) {
+    pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
+    return (HWND)0;
+}
 __attribute__((weak)) BOOL WinDestroyHelpInstance(HWND hwndHelpInstance) {
     pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
     return (BOOL)0;
@@ -366,6 +386,10 @@ __attribute__((weak)) BOOL WinDestroyHelpInstance(HWND hwndHelpInstance) {
 __attribute__((weak)) BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
     pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
     return (BOOL)0;
+}
+__attribute__((weak)) APIRET DosSetPriority(ULONG ulScope, ULONG ulClass, LONG lDelta, ULONG ulID) {
+    pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
+    return (APIRET)0;
 }
 
 #include "win/controls.h"
