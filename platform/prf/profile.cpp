@@ -18,7 +18,6 @@ namespace pm::prf {
 namespace {
 
 struct Profile {
-    std::string name;  // as the caller gave it, for messages
     std::string path;  // made absolute at open, so a later change of folder does not move it
     Content content;
     Stamp stamp;
@@ -34,7 +33,8 @@ HandleTable<Profile>& Profiles() {
     return table;
 }
 
-void Warn(const Profile& p, const std::string& problem) { WarnOnce("profile " + p.name + ": " + problem); }
+// The full path tells the user which file is meant, and tells apart files of one name.
+void Warn(const Profile& p, const std::string& problem) { WarnOnce("profile " + p.path + ": " + problem); }
 
 std::string AbsolutePath(const std::string& name) {
     if (name.front() == '/') return name;
@@ -160,7 +160,7 @@ bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* valu
             Warn(p, "not saved, since the damaged original could not be kept: " + problem);
             return false;
         }
-        WarnOnce("profile " + p.name + ": the damaged original is kept as " + p.name + ".bak");
+        Warn(p, "the damaged original is kept as " + backup);
     }
     if (!ReplaceFile(*lock, p.path, text, problem)) {
         Warn(p, "not saved: " + problem);
@@ -185,8 +185,7 @@ HINI PrfOpenProfile(HAB hab, PCSZ pszFileName) {
     }
     std::lock_guard guard(PartLock());
     auto p = std::make_unique<Profile>();
-    p->name = pszFileName;
-    p->path = AbsolutePath(p->name);
+    p->path = AbsolutePath(pszFileName);
     Refresh(*p);
     HINI hini = Profiles().Add(std::move(p));
     if (!hini) pm::SetLastError(PMERR_NOT_ENOUGH_MEMORY);

@@ -1,0 +1,126 @@
+#include <regex>
+
+#include "core/debuglog.h"
+#include "folder_fixture.h"
+
+// The window system as this test sees it: a last error it sets and a message
+// box that records how it was called.
+namespace {
+ERRORID nextError = 0;
+int errorQueries = 0;
+struct Box {
+    HWND parent = 0, owner = 0;
+    std::string text, title;
+    ULONG id = 99, style = 99;
+} box;
+}  // namespace
+
+ERRORID WinGetLastError(HAB) {
+    ++errorQueries;
+    return nextError;
+}
+
+ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ title, ULONG id, ULONG style) {
+    box = {parent, owner, text, title, id, style};
+    return MBID_ERROR;
+}
+
+namespace {
+
+const char kLog[] = "kaldovir.dbg";
+const std::string kStamp = "[0-2][0-9]:[0-5][0-9]:[0-6][0-9]  ";
+
+class DebugLog : public InFreshFolder {
+protected:
+    void SetUp() override {
+        InFreshFolder::SetUp();
+        nextError = 0;
+        errorQueries = 0;
+        box = Box{};
+    }
+    static bool IsLine(const std::string& line, const std::string& text) {
+        return std::regex_match(line, std::regex(kStamp + text + "\r\n"));
+    }
+};
+
+TEST_F(DebugLog, OffTouchesNoFileAndReadsNoError) {
+    WriteFile(kLog, "old run\r\n");
+    debugstart();
+    debuginfo("info");
+    debugerror("error");
+    EXPECT_EQ(ReadAll(kLog), "old run\r\n");
+    EXPECT_EQ(errorQueries, 0);
+    std::filesystem::remove(kLog);
+    debuginfo("info");
+    EXPECT_FALSE(std::filesystem::exists(kLog));
+}
+
+TEST_F(DebugLog, StartReplacesTheOldLogWithOneLine) {
+    WriteFile(kLog, "old run\r\n");
+    record_.fDebug = 1;
+    debugstart();
+    EXPECT_TRUE(IsLine(ReadAll(kLog), "INIT-OK Start of debug file")) << ReadAll(kLog);
+    debuginfo("");
+    std::string log = ReadAll(kLog);
+    EXPECT_TRUE(IsLine(log.substr(log.find('\n') + 1), "")) << log;
+    EXPECT_EQ(record_.pfileDebug, nullptr);  // nothing stays open between entries
+}
+
+TEST_F(DebugLog, ErrorsAreShownInHex) {
+    record_.fDebug = 1;
+    record_.hwndFrame = 0x13010005;
+    struct Case {
+        ERRORID error;
+        const char* logged;
+        const char* boxed;
+    } cases[] = {
+        {MAKEERRORID(SEVERITY_ERROR, PMERR_INVALID_HWND), "call severity: 0008 error 1001", "Sev: 8,Error: 1001\ncall"},
+        {0, "call severity: 0000 error 0000", "Sev: 0,Error: 0\ncall"},
+        {MAKEERRORID(0xABCD, 0xEF12), "call severity: abcd error ef12", "Sev: abcd,Error: ef12\ncall"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(kLog);
+        nextError = c.error;
+        debugerror("call");
+        EXPECT_TRUE(IsLine(ReadAll(kLog), c.logged)) << ReadAll(kLog);
+        EXPECT_EQ(WinFehler(record_.hab, "call"), ULONG(MBID_ERROR));
+        EXPECT_EQ(box.text, c.boxed);
+        EXPECT_EQ(box.parent, HWND_DESKTOP);
+        EXPECT_EQ(box.owner, record_.hwndFrame);
+        EXPECT_EQ(box.title, "Error");
+        EXPECT_EQ(box.id, 0u);
+        EXPECT_EQ(box.style, 0u);
+    }
+    record_.fDebug = 0;  // the box does not depend on the log switch
+    box = Box{};
+    WinFehler(record_.hab, "off");
+    EXPECT_EQ(box.text, "Sev: abcd,Error: ef12\noff");
+}
+
+TEST_F(DebugLog, LongTextsAreCutToFit) {
+    record_.fDebug = 1;
+    std::string longText(1000, 'x');
+    debuginfo(longText.c_str());
+    EXPECT_TRUE(IsLine(ReadAll(kLog), std::string(DEBUG_TEXT_MAX, 'x'))) << ReadAll(kLog);
+
+    std::filesystem::remove(kLog);
+    nextError = MAKEERRORID(SEVERITY_ERROR, PMERR_INVALID_HWND);
+    debugerror(longText.c_str());  // the error part survives the cut
+    EXPECT_TRUE(IsLine(ReadAll(kLog), std::string(DEBUGERROR_TEXT_MAX, 'x') + " severity: 0008 error 1001"));
+
+    WinFehler(record_.hab, longText.c_str());
+    EXPECT_EQ(box.text, "Sev: 8,Error: 1001\n" + std::string(WINFEHLER_TEXT_MAX, 'x'));
+    WinFehler(record_.hab, std::string(WINFEHLER_TEXT_MAX, 'y').c_str());  // at the limit nothing is cut
+    EXPECT_EQ(box.text, "Sev: 8,Error: 1001\n" + std::string(WINFEHLER_TEXT_MAX, 'y'));
+}
+
+TEST_F(DebugLog, UnopenableLogLosesTheEntryQuietly) {
+    record_.fDebug = 1;
+    std::filesystem::create_directory(kLog);  // neither root nor anyone else opens this for writing
+    debugstart();
+    debuginfo("lost");
+    EXPECT_TRUE(std::filesystem::is_directory(kLog));
+    EXPECT_EQ(record_.pfileDebug, nullptr);
+}
+
+}  // namespace
