@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The frame end-to-end run: e2e_frame on the SDL display under Xvfb at depth
+# 24 and 16, driven by xdotool, checked against the same input replayed on
+# the headless display: screens pel for pel, messages line for line, and the
+# messages and pels the input must produce.
+#   run_frame_e2e.sh BUILD_DIR [DEPTH...]
+set -euo pipefail
+
+build=${1:?usage: run_frame_e2e.sh BUILD_DIR [DEPTH...]}
+shift
+if [ $# -gt 0 ]; then depths=("$@"); else depths=(24 16); fi
+here=$(cd "$(dirname "$0")" && pwd)
+frame=$build/tests/e2e/e2e_frame
+screen_diff=$build/tests/e2e/screen_diff
+input=$here/frame_input.txt
+convert=/usr/bin/convert  # by full path: another convert may come first in PATH
+W=1024
+H=768
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+stop() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    app_pid=""
+    xvfb_pid=""
+}
+trap 'stop; rm -rf "$work"' EXIT
+
+depth=""
+fail() {
+    echo "FAIL (depth $depth): $*" >&2
+    for f in "$work"/*.log "$work"/*.err; do [ -s "$f" ] && { echo "--- $f"; cat "$f"; } >&2; done
+    exit 1
+}
+
+# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds.
+poll() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.05
+    done
+}
+
+capture() { xwd -root -silent -display "$disp" | "$convert" xwd:- -depth 8 "rgb:$1"; }
+# The screen has settled when two captures in a row are equal.
+settled() { capture "$work/prev.rgb" && capture "$work/screen.rgb" && cmp -s "$work/prev.rgb" "$work/screen.rgb"; }
+lines() { wc -l <"$1"; }
+sdl_caught_up() { [ "$(grep -vc '^ready$' "$work/sdl.log")" -ge "$(lines "$work/headless.log")" ]; }
+app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
+# pel FILE X Y: the RRGGBB of screen pel (x, y), origin lower-left.
+pel() { od -An -tx1 -j $((((H - 1 - $3) * W + $2) * 3)) -N3 "$1" | tr -d ' \n'; }
+expect_pel() {
+    local got
+    got=$(pel "$work/screen.rgb" "$1" "$2")
+    [ "$got" = "$3" ] || fail "pel ($1, $2) is #$got, expected #$3 ($4)"
+}
+expect_line() { grep -Eq "$1" "$work/sdl.log" || fail "no message matching: $1"; }
+
+for depth in "${depths[@]}"; do
+    disp=":$([ "$depth" = 24 ] && echo 95 || echo 96)"
+    rm -f "$work"/*
+    "$frame" --headless "${W}x${H}:$depth" --script "$input" --png "$work/headless.png" \
+        --log "$work/headless.log" 2>"$work/headless.err" || fail "headless run failed"
+
+    Xvfb "$disp" -noreset -screen 0 "${W}x${H}x$depth" -nolisten tcp -displayfd 3 \
+        3>"$work/xvfb.fd" 2>"$work/xvfb.err" &
+    xvfb_pid=$!
+    poll 10 test -s "$work/xvfb.fd" || fail "Xvfb $disp did not start"
+
+    DISPLAY=$disp SDL_VIDEODRIVER=x11 "$frame" --sdl --log "$work/sdl.log" 2>"$work/sdl.err" &
+    app_pid=$!
+    poll 20 grep -q '^ready$' "$work/sdl.log" 2>/dev/null || fail "the frame did not start"
+    poll 20 settled || fail "the screen did not settle after start"
+
+    while read -r verb arg x y; do
+        case "$verb" in
+            key) DISPLAY=$disp xdotool key "$arg" ;;
+            click) DISPLAY=$disp xdotool mousemove "$x" "$y" click "$([ "$arg" = left ] && echo 1 || echo 3)" ;;
+        esac
+    done < <(grep -v '^#' "$input")
+    poll 20 sdl_caught_up || fail "fewer messages than the headless run"
+    poll 20 settled || fail "the screen did not settle after the input"
+
+    # The same messages as the headless run, and the ones the input must give
+    # (a click at X11 (x, y) arrives at (x, H-1-y) in the client).
+    grep -v '^ready$' "$work/sdl.log" >"$work/sdl-messages.log"
+    diff "$work/headless.log" "$work/sdl-messages.log" >"$work/messages.err" || fail "messages differ from headless"
+    for vk in VK_RIGHT VK_LEFT VK_UP VK_DOWN; do
+        expect_line "^WM_CHAR up=0 .* vk=$vk shift=0 ctrl=0 alt=0 "
+        expect_line "^WM_CHAR up=1 .* vk=$vk "
+    done
+    expect_line "^WM_CHAR up=0 .* ch=0x1b vk=VK_ESC "
+    expect_line "^WM_CHAR up=0 .* ch=0x61 vk=0 shift=0 "
+    expect_line "^WM_CHAR up=0 .* ch=0x42 vk=0 shift=1 ctrl=0 alt=0 "
+    for m in WM_BUTTON1DOWN WM_BUTTON1UP WM_BUTTON1CLICK; do expect_line "^$m x=100 y=$((H - 1 - 200)) "; done
+    for m in WM_BUTTON2DOWN WM_BUTTON2UP WM_BUTTON2CLICK; do expect_line "^$m x=900 y=$((H - 1 - 700)) "; done
+
+    # The screen pel for pel, then a few pels that show the client placed at
+    # (0, 0) covering the screen and the clicks marked where they landed.
+    "$convert" "$work/headless.png" -depth 8 "rgb:$work/headless.rgb"
+    "$screen_diff" "$work/headless.rgb" "$work/screen.rgb" "$W" "$H" --depth "$depth" >"$work/screens.err" ||
+        fail "screens differ: $(cat "$work/screens.err")"
+    if [ "$depth" = 24 ]; then
+        expect_pel 0 300 ff0000 "left column"
+        expect_pel 300 0 0000ff "bottom row"
+        expect_pel 300 $((H - 1)) ffff00 "top row"
+        expect_pel $((W - 1)) 300 00ff00 "right column"
+        expect_pel 100 $((H - 1 - 200)) 000000 "left click mark"
+        expect_pel 900 $((H - 1 - 700)) ffffff "right click mark"
+    fi
+
+    # The host's close request ends the program normally.
+    DISPLAY=$disp xdotool key alt+F4
+    poll 20 app_ended || fail "Alt+F4 did not end the frame"
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" = 0 ] || fail "the frame exited with status $status"
+    stop
+    echo "depth $depth: screens equal, messages as expected"
+done
