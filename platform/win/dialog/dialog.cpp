@@ -1,0 +1,273 @@
+// Loading, running and ending dialogs, and the default dialog procedure.
+#include "win/dialog/dialog.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/last_error.h"
+#include "win/controls.h"
+#include "win/controls/control_state.h"
+#include "win/controls/keys.h"
+#include "win/controls/look.h"
+#include "win/dialog/dialog_frame.h"
+#include "win/dialog/dialog_module.h"
+#include "win/dialog/navigation.h"
+#include "win/dialog/units.h"
+
+namespace pm::win {
+
+namespace {
+
+struct DialogState {
+    PFNWP proc = nullptr;       // the dialog procedure
+    PFNWP frameProc = nullptr;  // what the frame did before it became a dialog
+    HMODULE hmod = NULLHANDLE;
+    std::vector<HWND> controls;  // template order: the focus cycle
+    bool dismissed = false;
+    ULONG result = DID_ERROR;
+};
+
+ControlStates<DialogState> dialogs;
+
+MRESULT DialogWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    DialogState* d = dialogs.Find(hwnd);
+    if (!d) return FrameProc(hwnd, msg, mp1, mp2);
+    PFNWP proc = d->proc ? d->proc : WinDefDlgProc;
+    MRESULT result = proc(hwnd, msg, mp1, mp2);
+    if (msg == WM_DESTROY) dialogs.Destroy(hwnd);
+    return result;
+}
+
+std::vector<NavItem> NavItems(const DialogState& d) {
+    std::vector<NavItem> items;
+    items.reserve(d.controls.size());
+    for (HWND c : d.controls)
+        items.push_back(NavItem{look::Style(c), ULONG(LONGFROMMR(WinSendMsg(c, WM_QUERYDLGCODE, MPVOID, MPVOID)))});
+    return items;
+}
+
+int FocusIndex(const DialogState& d) {
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    auto it = std::find(d.controls.begin(), d.controls.end(), focus);
+    return it == d.controls.end() ? -1 : int(it - d.controls.begin());
+}
+
+void FocusControl(const DialogState& d, int index) {
+    if (index >= 0 && size_t(index) < d.controls.size()) WinSetFocus(HWND_DESKTOP, d.controls[size_t(index)]);
+}
+
+bool DialogKey(HWND hwnd, DialogState& d, MPARAM mp1, MPARAM mp2) {
+    KeyInfo key = ReadKey(mp1, mp2);
+    if (!key.vk) return false;
+    std::vector<NavItem> items = NavItems(d);
+    int focus = FocusIndex(d);
+    switch (key.vk) {
+    case VK_TAB:
+    case VK_BACKTAB:
+        if (!key.up) FocusControl(d, NextTabStop(items, focus, key.vk == VK_TAB && !key.shift));
+        return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (!key.up && focus >= 0)
+            FocusControl(d, NextInGroup(items, focus, key.vk == VK_RIGHT || key.vk == VK_DOWN));
+        return true;
+    case VK_NEWLINE:
+    case VK_ENTER: {
+        if (key.up) return true;
+        int target = focus >= 0 && (items[size_t(focus)].dlgCode & DLGC_PUSHBUTTON) ? focus : -1;
+        for (size_t i = 0; target < 0 && i < items.size(); ++i)
+            if ((items[i].dlgCode & DLGC_DEFAULT) && !(items[i].style & WS_DISABLED)) target = int(i);
+        if (target >= 0) WinSendMsg(d.controls[size_t(target)], BM_CLICK, MPVOID, MPVOID);
+        return true;
+    }
+    case VK_ESC:
+        if (!key.up) WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every enabled top-level window but the dialog goes dark for input while it runs.
+std::vector<HWND> DisableOthers(HWND dialog) {
+    std::vector<HWND> disabled;
+    for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT)) {
+        if (w == dialog || !WinIsWindowEnabled(w)) continue;
+        if (WinQueryWindow(w, QW_OWNER) == dialog) continue;  // its own pull-downs
+        WinEnableWindow(w, FALSE);
+        disabled.push_back(w);
+    }
+    return disabled;
+}
+
+}  // namespace
+
+HMODULE DialogModule(HWND hwnd) {
+    for (HWND w = hwnd; w && w != HWND_DESKTOP && w != HWND_OBJECT; w = WinQueryWindow(w, QW_PARENT))
+        if (DialogState* d = dialogs.Find(w)) return d->hmod;
+    return NULLHANDLE;
+}
+
+DialogSpec SpecFromTemplate(const pm::res::DialogTemplate& tmpl) {
+    DialogUnits du = SystemDialogUnits();
+    DialogSpec spec;
+    spec.title = tmpl.text ? tmpl.text : "";
+    spec.id = USHORT(tmpl.id);
+    spec.style = tmpl.style;
+    spec.frameFlags = tmpl.frameFlags;
+    spec.rect = du.Rect(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
+    // The units count up to the title bar; the bar sits on top of them, so
+    // the template's top row of controls stays clear of it.
+    if (tmpl.frameFlags & FCF_TITLEBAR) spec.rect.yTop += WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    for (const auto& item : tmpl.items)
+        spec.controls.push_back(ControlSpec{item.cls, USHORT(item.id), item.text ? item.text : "", item.style,
+                                            du.Rect(item.x, item.y, item.cx, item.cy)});
+    return spec;
+}
+
+HWND CreateDialog(const DialogSpec& spec, HWND parent, HWND owner, PFNWP proc, HMODULE hmod, PVOID params) {
+    HWND frame = CreateDialogFrame(spec, parent, owner);
+    if (!frame) return NULLHANDLE;
+    DialogState& d = dialogs.Create(frame);
+    d.proc = proc;
+    d.hmod = hmod;
+    d.frameProc = SubclassDialogFrame(frame, DialogWindowProc);
+    for (const ControlSpec& c : spec.controls) {
+        HWND hwnd = WinCreateWindow(frame, c.cls, c.text.c_str(), c.style, c.rect.xLeft, c.rect.yBottom,
+                                    c.rect.xRight - c.rect.xLeft, c.rect.yTop - c.rect.yBottom, frame, HWND_BOTTOM,
+                                    c.id, nullptr, nullptr);
+        if (!hwnd) {
+            WinDestroyWindow(frame);
+            return NULLHANDLE;
+        }
+        d.controls.push_back(hwnd);
+    }
+    int first = FirstTabStop(NavItems(d));
+    HWND candidate = first >= 0 ? d.controls[size_t(first)] : NULLHANDLE;
+    bool focusTaken = LONGFROMMR(WinSendMsg(frame, WM_INITDLG, MPFROMHWND(candidate), MPFROMP(params))) != 0;
+    if (!dialogs.Find(frame)) return NULLHANDLE;  // the procedure destroyed it
+    if (spec.style & WS_VISIBLE) WinShowWindow(frame, TRUE);
+    if (!focusTaken) WinSetFocus(HWND_DESKTOP, candidate ? candidate : frame);
+    return frame;
+}
+
+}  // namespace pm::win
+
+using namespace pm::win;
+
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams) {
+    const pm::res::DialogTemplate* tmpl = pm::res::FindDialog(hmod, idDlg);
+    if (!tmpl) {
+        pm::SetLastError(PMERR_RESOURCE_NOT_FOUND);
+        return NULLHANDLE;
+    }
+    return CreateDialog(SpecFromTemplate(*tmpl), hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, pfnDlgProc,
+                        hmod, pCreateParams);
+}
+
+ULONG WinProcessDlg(HWND hwndDlg) {
+    if (!dialogs.Find(hwndDlg)) {
+        pm::SetLastError(PMERR_INVALID_HWND);
+        return DID_ERROR;
+    }
+    HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
+    HWND activeBefore = WinQueryActiveWindow(HWND_DESKTOP);
+    if (!WinIsWindowVisible(hwndDlg)) WinShowWindow(hwndDlg, TRUE);
+    if (WinQueryActiveWindow(HWND_DESKTOP) != hwndDlg) WinSetActiveWindow(HWND_DESKTOP, hwndDlg);
+    std::vector<HWND> disabled = DisableOthers(hwndDlg);
+
+    HAB hab = DialogAnchor(hwndDlg);
+    QMSG qmsg{};
+    ULONG result = DID_ERROR;
+    for (;;) {
+        DialogState* d = dialogs.Find(hwndDlg);
+        if (!d) break;  // destroyed while running
+        if (d->dismissed) {
+            result = d->result;
+            break;
+        }
+        if (!WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
+            // The session ends: the loop outside must see the quit too.
+            WinPostMsg(NULLHANDLE, WM_QUIT, qmsg.mp1, qmsg.mp2);
+            break;
+        }
+        WinDispatchMsg(hab, &qmsg);
+    }
+
+    for (HWND w : disabled) WinEnableWindow(w, TRUE);
+    if (DialogState* d = dialogs.Find(hwndDlg)) {
+        d->dismissed = false;  // it may run again
+        WinShowWindow(hwndDlg, FALSE);
+    }
+    if (activeBefore && activeBefore != hwndDlg && WinIsWindow(hab, activeBefore))
+        WinSetActiveWindow(HWND_DESKTOP, activeBefore);
+    if (focusBefore && WinIsWindow(hab, focusBefore)) WinSetFocus(HWND_DESKTOP, focusBefore);
+    return result;
+}
+
+ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams) {
+    HWND dlg = WinLoadDlg(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
+    if (!dlg) return DID_ERROR;
+    ULONG result = WinProcessDlg(dlg);
+    WinDestroyWindow(dlg);
+    return result;
+}
+
+BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
+    DialogState* d = dialogs.Find(hwndDlg);
+    if (!d) {
+        pm::SetLastError(PMERR_INVALID_HWND);
+        return FALSE;
+    }
+    d->dismissed = true;
+    d->result = usResult;
+    WinShowWindow(hwndDlg, FALSE);
+    // Wakes a modal loop that waits for a message after a dismissal from outside it.
+    WinPostMsg(hwndDlg, WM_NULL, MPVOID, MPVOID);
+    return TRUE;
+}
+
+MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    DialogState* d = dialogs.Find(hwndDlg);
+    if (!d) return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
+    switch (msg) {
+    case WM_INITDLG:
+        return MRFROMLONG(FALSE);
+    case WM_COMMAND:
+        WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
+        return 0;
+    case WM_CLOSE:
+        WinDismissDlg(hwndDlg, DID_CANCEL);
+        return 0;
+    case WM_CONTROL:
+        return 0;
+    case WM_CHAR:
+        if (DialogKey(hwndDlg, *d, mp1, mp2)) return MRFROMLONG(TRUE);
+        break;
+    default:
+        break;
+    }
+    PFNWP frame = d->frameProc ? d->frameProc : FrameProc;
+    return frame(hwndDlg, msg, mp1, mp2);
+}
+
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    HWND item = WinWindowFromID(hwndDlg, idItem);
+    return item ? WinSendMsg(item, msg, mp1, mp2) : MRFROMLONG(0);
+}
+
+BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
+    HWND item = WinWindowFromID(hwndDlg, idItem);
+    return item ? WinSetWindowText(item, pszText) : FALSE;
+}
+
+ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText) {
+    HWND item = WinWindowFromID(hwndDlg, idItem);
+    if (!item) {
+        if (pszText && lMaxText > 0) pszText[0] = '\0';
+        return 0;
+    }
+    return ULONG(WinQueryWindowText(item, lMaxText, pszText));
+}

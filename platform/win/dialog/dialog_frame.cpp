@@ -1,0 +1,26 @@
+#include "win/dialog/dialog_frame.h"
+
+#include "win/system.h"
+
+namespace pm::win {
+
+HWND CreateDialogFrame(const DialogSpec& spec, HWND parent, HWND owner) {
+    FRAMECDATA data{};
+    data.cb = sizeof data;
+    data.flCreateFlags = spec.frameFlags;
+    data.idResources = spec.id;
+    const RECTL& r = spec.rect;
+    return WinCreateWindow(parent, WC_FRAME, spec.title.c_str(), spec.style & ~WS_VISIBLE, r.xLeft, r.yBottom,
+                           r.xRight - r.xLeft, r.yTop - r.yBottom, owner, HWND_TOP, spec.id, &data, nullptr);
+}
+
+PFNWP SubclassDialogFrame(HWND frame, PFNWP proc) { return WinSubclassWindow(frame, proc); }
+
+HAB DialogAnchor(HWND hwnd) {
+    Lock lock(Sys().mutex);
+    const Window* w = FindQuiet(hwnd);
+    const Queue* q = w ? Sys().queues.Get(w->queue) : nullptr;
+    return q ? q->hab : NULLHANDLE;
+}
+
+}  // namespace pm::win

@@ -1,0 +1,14 @@
+// What dialogs need of the window system beyond the public calls: a frame
+// with frame flags, its procedure replaced, the anchor of its thread.
+#pragma once
+
+#include "win/dialog/dialog.h"
+
+namespace pm::win {
+
+HWND CreateDialogFrame(const DialogSpec& spec, HWND parent, HWND owner);
+// Installs proc as the frame's procedure and returns the one it replaces.
+PFNWP SubclassDialogFrame(HWND frame, PFNWP proc);
+HAB DialogAnchor(HWND hwnd);
+
+}  // namespace pm::win
