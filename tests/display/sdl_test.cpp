@@ -100,12 +100,15 @@ private:
 };
 
 TEST(SdlOpen, WithoutADisplayFailsWithOneLineAndNoVirtualFallback) {
-    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
-    std::string error;
-    EXPECT_FALSE(OpenSdl({}, &error));
-    EXPECT_NE(error.find("no display found"), std::string::npos) << error;
-    EXPECT_NE(error.find("--render"), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+    for (const char* x : {static_cast<const char*>(nullptr), ":9999"}) {  // unset, unreachable
+        ScopedEnv display("DISPLAY", x);
+        std::string error;
+        EXPECT_FALSE(OpenSdl({}, &error));
+        EXPECT_NE(error.find("no display found"), std::string::npos) << error;
+        EXPECT_NE(error.find("--render"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
 }
 
 TEST(SdlOpen, VirtualDriversOnlyWhenAsked) {

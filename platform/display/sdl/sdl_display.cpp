@@ -243,9 +243,23 @@ std::unique_ptr<Display> OpenSdl(const SdlOptions& options, std::string* error) 
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Closing the window is a Close request; SDL_QUIT then means only a signal.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    const char* userDrivers = std::getenv("SDL_VIDEODRIVER");
+    if (!userDrivers) {
+        // Only the hosts that can be there: probing Wayland without a
+        // compositor makes its library print to stderr.
+        std::string drivers;
+        if (std::getenv("DISPLAY")) drivers += "x11,";
+        if (std::getenv("WAYLAND_DISPLAY")) drivers += "wayland,";
+        drivers += "kmsdrm";
+        if (options.allowVirtual) drivers += ",offscreen";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        const bool none = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-        if (error) *error = none ? kNoDisplay : std::string("cannot open the display: ") + SDL_GetError();
+        if (error) {
+            *error = userDrivers ? std::string("cannot open the display with SDL_VIDEODRIVER=") + userDrivers +
+                                       ": " + SDL_GetError()
+                                 : kNoDisplay;
+        }
         return nullptr;
     }
     if (!options.allowVirtual && IsVirtualDriver(SDL_GetCurrentVideoDriver())) return Fail(error, kNoDisplay);
