@@ -1,0 +1,17 @@
+// The test image: the off-screen canvas, the background fill with the screen
+// outline, and the test patterns. Every routine reads what it needs from the
+// record (pPrgData) and draws on its canvas hpsMemory.
+#pragma once
+
+#include "pm.h"
+
+HBITMAP CreateBitmaps(void);
+BOOL DisplayUpdates(PRECTL prclArea);
+
+BOOL ChangeBackground(void);
+LONG DrawWindowFrame(void);
+
+BOOL ChangePattern(void);
+LONG MakeCrossHatch1(void);
+LONG MakeCrossHatch2(void);
+LONG MakeCircles1(void);
