@@ -1,0 +1,181 @@
+// One line of text in the system font: aligned in a rectangle, clipped to
+// it, blended in one colour through the presentation space.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/last_error.h"
+#include "gpi/target.h"
+#include "pm.h"
+#include "text/font.h"
+
+namespace pm::text {
+namespace {
+
+// The characters shown; with mnemonics "~x" marks x and "~~" is a tilde.
+struct Line {
+    std::string chars;
+    int mnemonic = -1;  // index into chars of the underlined character
+};
+
+Line Visible(std::string_view text, bool mnemonics) {
+    Line line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (mnemonics && text[i] == '~') {
+            if (i + 1 < text.size() && text[i + 1] == '~') {
+                line.chars += '~';
+                ++i;
+            } else if (line.mnemonic < 0 && i + 1 < text.size()) {
+                line.mnemonic = int(line.chars.size());
+            }
+            continue;
+        }
+        line.chars += text[i];
+    }
+    return line;
+}
+
+LONG Width(const Font& font, std::string_view chars) {
+    LONG width = 0;
+    for (char c : chars) width += font.For(static_cast<unsigned char>(c)).advance;
+    return width;
+}
+
+// Inclusive-exclusive box in space coordinates.
+struct Box {
+    LONG x0, y0, x1, y1;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    Box Union(const Box& o) const {
+        if (Empty()) return o;
+        if (o.Empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    Box Intersect(const Box& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+};
+
+// Coverage of the line's ink inside `clip`; mask row 0 is the box's top row.
+class Mask {
+public:
+    explicit Mask(const Box& box)
+        : box_(box), data_(box.Empty() ? 0 : size_t(box.x1 - box.x0) * size_t(box.y1 - box.y0)) {}
+
+    void Put(LONG x, LONG y, uint8_t coverage) {
+        if (x < box_.x0 || x >= box_.x1 || y < box_.y0 || y >= box_.y1) return;
+        uint8_t& v = data_[size_t(box_.y1 - 1 - y) * Pitch() + size_t(x - box_.x0)];
+        v = std::max(v, coverage);
+    }
+    // Greyed text: the colour blended 40 % over what is there, which keeps
+    // one-pel stems readable where a dither would cut them away.
+    void Halftone() {
+        for (uint8_t& v : data_) v = uint8_t(v * 2 / 5);
+    }
+    void Blend(HPS hps) const {
+        if (!box_.Empty())
+            pm::gpi::BlendMask(hps, box_.x0, box_.y0, data_.data(), int(Pitch()), int(box_.y1 - box_.y0),
+                               int(Pitch()));
+    }
+
+private:
+    size_t Pitch() const { return size_t(box_.x1 - box_.x0); }
+    Box box_;
+    std::vector<uint8_t> data_;
+};
+
+Box InkBox(const Glyph& g, LONG pen, LONG baseline) {
+    return {pen + g.left, baseline + g.top - g.height, pen + g.left + g.width, baseline + g.top};
+}
+
+Box UnderlineBox(const Font& font, const Glyph& g, LONG pen, LONG baseline) {
+    const LONG y = baseline - font.underlineDrop;
+    if (g.width > 0) return {pen + g.left, y, pen + g.left + g.width, y + 1};
+    return {pen, y, pen + g.advance, y + 1};
+}
+
+void EraseRect(HPS hps, const RECTL& r, LONG colour) {
+    if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return;
+    POINTL position{};
+    GpiQueryCurrentPosition(hps, &position);
+    GpiSetColor(hps, colour);
+    POINTL corner{r.xLeft, r.yBottom};
+    GpiMove(hps, &corner);
+    corner = {r.xRight - 1, r.yTop - 1};
+    GpiBox(hps, DRO_FILL, &corner, 0, 0);
+    GpiMove(hps, &position);
+}
+
+}  // namespace
+
+LONG TextWidth(std::string_view text) {
+    const Font* font = TheFont();
+    return font ? Width(*font, Visible(text, true).chars) : 0;
+}
+
+}  // namespace pm::text
+
+LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore, LONG clrBack, ULONG flCmd) {
+    using namespace pm::text;
+    if (!prcl || cchText < -1 || (!lpchText && cchText != 0)) {
+        pm::SetLastError(PMERR_INVALID_PARAMETERS);
+        return 0;
+    }
+    const size_t length = cchText == -1 ? std::strlen(lpchText) : size_t(cchText);
+    const std::string_view text(lpchText ? lpchText : "", length);
+    const Font* font = TheFont();
+    if (!font) return 0;
+
+    const Line line = Visible(text, flCmd & DT_MNEMONIC);
+    const FontMetrics& m = font->metrics;
+    const RECTL r = *prcl;
+    const LONG width = Width(*font, line.chars);
+    LONG pen = r.xLeft;
+    if (flCmd & DT_RIGHT)
+        pen = r.xRight - width;
+    else if (flCmd & DT_CENTER)
+        pen = r.xLeft + (r.xRight - r.xLeft - width) / 2;
+    LONG bottom = r.yTop - m.height;
+    if (flCmd & DT_BOTTOM)
+        bottom = r.yBottom;
+    else if (flCmd & DT_VCENTER)
+        bottom = r.yBottom + (r.yTop - r.yBottom - m.height) / 2;
+    const LONG baseline = bottom + m.descent;
+
+    if (flCmd & DT_QUERYEXTENT) {
+        *prcl = {pen, bottom, pen + width, bottom + m.height};
+        return LONG(length);
+    }
+    const LONG previous = GpiQueryColor(hps);
+    if (previous == CLR_ERROR) return 0;  // not a space: the query left the error
+    if (flCmd & DT_ERASERECT) EraseRect(hps, r, clrBack);
+
+    // Where ink falls, within the rectangle.
+    Box ink{0, 0, 0, 0};
+    LONG x = pen;
+    for (size_t i = 0; i < line.chars.size(); ++i) {
+        const Glyph& g = font->For(static_cast<unsigned char>(line.chars[i]));
+        ink = ink.Union(InkBox(g, x, baseline));
+        if (int(i) == line.mnemonic) ink = ink.Union(UnderlineBox(*font, g, x, baseline));
+        x += g.advance;
+    }
+    Mask mask(ink.Intersect({r.xLeft, r.yBottom, r.xRight, r.yTop}));
+    x = pen;
+    for (size_t i = 0; i < line.chars.size(); ++i) {
+        const Glyph& g = font->For(static_cast<unsigned char>(line.chars[i]));
+        const Box b = InkBox(g, x, baseline);
+        for (int32_t gy = 0; gy < g.height; ++gy)
+            for (int32_t gx = 0; gx < g.width; ++gx)
+                if (uint8_t c = g.coverage[size_t(gy) * g.width + gx]) mask.Put(b.x0 + gx, b.y1 - 1 - gy, c);
+        if (int(i) == line.mnemonic) {
+            const Box u = UnderlineBox(*font, g, x, baseline);
+            for (LONG ux = u.x0; ux < u.x1; ++ux) mask.Put(ux, u.y0, 255);
+        }
+        x += g.advance;
+    }
+    if (flCmd & DT_HALFTONE) mask.Halftone();
+    GpiSetColor(hps, clrFore);
+    mask.Blend(hps);
+    GpiSetColor(hps, previous);
+    return LONG(length);
+}
