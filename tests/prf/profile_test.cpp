@@ -254,6 +254,23 @@ TEST_F(Profile, WriteFailingMidwayLeavesTheOldFile) {
     EXPECT_EQ(ReadAll(file_), before);
     EXPECT_TRUE(Leftovers().empty());
     EXPECT_EQ(Query(h, "APP", "K"), std::string(100, 'a'));
+
+    WriteFile(file_.string() + ".tmp", "left by a writer that died");  // does not block the next save
+    EXPECT_TRUE(Write(h, "APP", "K", "c"));
+    EXPECT_EQ(Query(Open(), "APP", "K"), "c");
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(Profile, SomethingElseUnderTheNameIsLeftAlone) {
+    fs::create_directory(file_);
+    fs::create_directory(file_ / "inside");
+    ::testing::internal::CaptureStderr();
+    HINI h = Open();
+    EXPECT_EQ(Query(h, "APP", "K"), "<missing>");
+    EXPECT_FALSE(Write(h, "APP", "K", "x"));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "profile " + file_.string() + ": not a regular file; left as it is\n");
+    EXPECT_TRUE(fs::is_directory(file_ / "inside"));
 }
 
 TEST_F(Profile, MissingFolderIsToldOnceAndCallsJustReturn) {
