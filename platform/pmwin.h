@@ -216,6 +216,31 @@ typedef struct _QMSG {
 #define FID_HORZSCROLL 0x8007
 #define FID_CLIENT 0x8008
 
+// WM_CREATE: mp1 the control data, mp2 a pointer to this record
+typedef struct _CREATESTRUCT {
+    PVOID pPresParams;
+    PVOID pCtlData;
+    ULONG id;
+    HWND hwndInsertBehind;
+    HWND hwndOwner;
+    LONG cy;
+    LONG cx;
+    LONG y;
+    LONG x;
+    ULONG flStyle;
+    PCSZ pszText;
+    PCSZ pszClass;
+    HWND hwndParent;
+} CREATESTRUCT, *PCREATESTRUCT;
+
+// Control data of a WC_FRAME window: which frame controls it makes.
+typedef struct _FRAMECDATA {
+    USHORT cb;
+    ULONG flCreateFlags;
+    HMODULE hmodResources;
+    USHORT idResources;
+} FRAMECDATA, *PFRAMECDATA;
+
 // ---- WinSetWindowPos ---------------------------------------------------------
 #define SWP_SIZE 0x0001
 #define SWP_MOVE 0x0002
@@ -494,6 +519,8 @@ HWND WinQueryActiveWindow(HWND hwndDesktop);
 BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
 BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
 HWND WinQueryCapture(HWND hwndDesktop);
+// Replaces the window procedure; returns the previous one (null on failure).
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
 
 // messages
 BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);
@@ -517,6 +544,9 @@ BOOL WinUpdateWindow(HWND hwnd);
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore, LONG clrBack, ULONG flCmd);
 BOOL WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBack, ULONG flCmd);
+#define DB_PATCOPY 0x0000
+#define DB_INTERIOR 0x0008
+#define DB_AREAATTRS 0x0010
 
 // dialogs
 typedef MRESULT (*PFNDLGPROC)(HWND, ULONG, MPARAM, MPARAM);

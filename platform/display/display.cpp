@@ -7,6 +7,7 @@ namespace pm::display {
 namespace {
 std::mutex mutex;
 std::unique_ptr<Display> current;
+uint64_t generation = 0;
 }  // namespace
 
 void Install(std::unique_ptr<Display> display) {
@@ -15,12 +16,18 @@ void Install(std::unique_ptr<Display> display) {
         std::lock_guard lock(mutex);
         old = std::move(current);
         current = std::move(display);
+        ++generation;
     }
 }
 
 Display* Current() {
     std::lock_guard lock(mutex);
     return current.get();
+}
+
+uint64_t Generation() {
+    std::lock_guard lock(mutex);
+    return generation;
 }
 
 }  // namespace pm::display

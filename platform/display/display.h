@@ -71,5 +71,7 @@ public:
 // (and closes) the previous one; null uninstalls.
 void Install(std::unique_ptr<Display> display);
 Display* Current();
+// Counts installations, so a user of the screen notices a new display even at a reused address.
+uint64_t Generation();
 
 }  // namespace pm::display

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "win/system.h"
+
+namespace pm::win {
+
+// The class a name stands for, preferring the given anchor block's own; the lock must be held.
+// The result stays valid until the next registration.
+const WindowClass* FindClass(PCSZ name, HAB hab);
+
+}  // namespace pm::win

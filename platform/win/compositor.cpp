@@ -1,0 +1,157 @@
+#include "win/compositor.h"
+
+#include <cstring>
+
+
+namespace pm::win {
+
+namespace {
+
+constexpr size_t kMaxDamageRects = 16;  // beyond this their bounding box is cheaper
+
+struct ScreenState {
+    Surface screen;
+    uint64_t generation = ~uint64_t(0);  // of the display the screen was made for
+    std::vector<RECTL> damage;
+};
+
+ScreenState& State() {
+    static ScreenState* state = new ScreenState;
+    return *state;
+}
+
+PixelFormat BackingFormat() {
+    display::Display* d = display::Current();
+    return d ? d->Format() : PixelFormat::Xrgb8888;
+}
+
+bool Touch(const RECTL& a, const RECTL& b) {
+    return a.xLeft <= b.xRight && b.xLeft <= a.xRight && a.yBottom <= b.yTop && b.yBottom <= a.yTop;
+}
+
+void FillRow(uint8_t* row, LONG count, uint32_t pel, int bpp) {
+    if (bpp == 4) {
+        auto* p = reinterpret_cast<uint32_t*>(row);
+        std::fill(p, p + count, pel);
+    } else {
+        auto* p = reinterpret_cast<uint16_t*>(row);
+        std::fill(p, p + count, uint16_t(pel));
+    }
+}
+
+}  // namespace
+
+void Composer::Compose(Surface& screen, std::span<const Layer> layers, const RECTL& rect, uint32_t desktopPel) {
+    screen_ = &screen;
+    layers_ = layers;
+    desktop_ = desktopPel;
+    Part(Intersect(rect, RECTL{0, 0, screen.Width(), screen.Height()}), 0);
+}
+
+// Copies the part of r that layer 'from' (or one behind it) covers, row by
+// row from the front-most surface; what no surface covers shows the desktop.
+void Composer::Part(const RECTL& r, size_t from) {
+    if (IsEmpty(r)) return;
+    const int bpp = BytesPerPel(screen_->Format());
+    for (size_t i = from; i < layers_.size(); ++i) {
+        const Layer& l = layers_[i];
+        const RECTL area{l.x, l.y, l.x + l.surface->Width(), l.y + l.surface->Height()};
+        const RECTL c = Intersect(r, area);
+        if (IsEmpty(c)) continue;
+        const size_t bytes = size_t(c.xRight - c.xLeft) * bpp;
+        for (LONG y = c.yBottom; y < c.yTop; ++y)
+            std::memcpy(screen_->Row(y) + size_t(c.xLeft) * bpp,
+                        l.surface->Row(y - l.y) + size_t(c.xLeft - l.x) * bpp, bytes);
+        Part(RECTL{r.xLeft, r.yBottom, r.xRight, c.yBottom}, i + 1);
+        Part(RECTL{r.xLeft, c.yTop, r.xRight, r.yTop}, i + 1);
+        Part(RECTL{r.xLeft, c.yBottom, c.xLeft, c.yTop}, i + 1);
+        Part(RECTL{c.xRight, c.yBottom, r.xRight, c.yTop}, i + 1);
+        return;
+    }
+    for (LONG y = r.yBottom; y < r.yTop; ++y)
+        FillRow(screen_->Row(y) + size_t(r.xLeft) * bpp, r.xRight - r.xLeft, desktop_, bpp);
+}
+
+void AllocateBacking(Window& w) {
+    if (w.cx <= 0 || w.cy <= 0) {
+        w.backing = Surface();
+        return;
+    }
+    const PixelFormat f = BackingFormat();
+    if (w.backing.Valid() && w.backing.Width() == w.cx && w.backing.Height() == w.cy && w.backing.Format() == f)
+        return;
+    w.backing = Surface(w.cx, w.cy, f);
+    if (w.backing.Valid()) std::memset(w.backing.Data(), 0, w.backing.SizeBytes());
+}
+
+void DamageScreen(RECTL r) {
+    display::Display* d = display::Current();
+    if (!d) return;
+    r = Intersect(r, RECTL{0, 0, d->Width(), d->Height()});
+    if (IsEmpty(r)) return;
+    std::vector<RECTL>& damage = State().damage;
+    // Overlapping damage is merged, so no pel is composed twice.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = damage.begin(); it != damage.end(); ++it) {
+            if (Touch(*it, r)) {
+                r = Union(r, *it);
+                damage.erase(it);
+                merged = true;
+                break;
+            }
+        }
+    }
+    damage.push_back(r);
+    if (damage.size() > kMaxDamageRects) {
+        RECTL box = damage.front();
+        for (const RECTL& each : damage) box = Union(box, each);
+        damage.assign(1, box);
+    }
+    // The queue serving the display may be waiting for input: it must compose.
+    if (Queue* pump = Sys().queues.Get(Sys().pump); pump && pump->thread != std::this_thread::get_id())
+        NotifyQueue(*pump);
+}
+
+void DamageWindow(HWND hwnd) {
+    Window* w = FindQuiet(hwnd);
+    if (!w || !IsTopLevel(*w)) return;
+    DamageScreen(RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy});
+}
+
+void SyncDisplay() {
+    ScreenState& s = State();
+    const uint64_t generation = display::Generation();
+    if (generation == s.generation) return;
+    display::Display* d = display::Current();
+    if (!d) return;
+    s.generation = generation;
+    s.screen = Surface(d->Width(), d->Height(), d->Format());
+    s.damage.clear();
+    for (HWND h : Sys().desktop) {
+        Window* w = FindQuiet(h);
+        if (!w) continue;
+        AllocateBacking(*w);
+        InvalidateLocked(h, nullptr, true);
+    }
+    DamageScreen(RECTL{0, 0, d->Width(), d->Height()});
+}
+
+void PresentDamage(display::Display& d) {
+    ScreenState& s = State();
+    SyncDisplay();
+    if (s.damage.empty() || !s.screen.Valid()) return;
+    std::vector<Layer> layers;
+    for (HWND h : Sys().desktop) {
+        Window* w = FindQuiet(h);
+        if (!w || !IsShown(h) || !w->backing.Valid() || w->backing.Format() != s.screen.Format()) continue;
+        layers.push_back(Layer{&w->backing, w->x, w->y});
+    }
+    Composer composer;
+    const uint32_t desktop = PelFromRgb(s.screen.Format(), kDesktopRgb);
+    for (const RECTL& r : s.damage) composer.Compose(s.screen, layers, r, desktop);
+    d.Present(s.screen, s.damage);
+    s.damage.clear();
+}
+
+}  // namespace pm::win

@@ -1,0 +1,35 @@
+// The screen: the desktop and the top-level windows' surfaces stacked in
+// z-order, composed where something changed and handed to the display once
+// per batch.
+#pragma once
+
+#include "display/display.h"
+#include "win/system.h"
+
+namespace pm::win {
+
+inline constexpr uint32_t kDesktopRgb = 0x008080;
+
+// The lock must be held for both.
+// Follows a newly installed display: new surfaces in its format, all of them invalid.
+void SyncDisplay();
+// Composes the damaged screen rectangles and presents them; nothing when undamaged.
+void PresentDamage(display::Display& d);
+
+// Composition alone, for the screen and its layers (front first).
+struct Layer {
+    const Surface* surface;
+    LONG x, y;  // screen position of the surface's lower-left pel
+};
+class Composer {
+public:
+    void Compose(Surface& screen, std::span<const Layer> layers, const RECTL& rect, uint32_t desktopPel);
+
+private:
+    void Part(const RECTL& r, size_t from);
+    Surface* screen_ = nullptr;
+    std::span<const Layer> layers_;
+    uint32_t desktop_ = 0;
+};
+
+}  // namespace pm::win

@@ -1,0 +1,239 @@
+// Invalid areas, WM_PAINT's presentation spaces and the simple fill calls.
+#include <unordered_map>
+
+#include "gpi/target.h"
+#include "win/system.h"
+
+using namespace pm::win;
+
+namespace {
+
+struct PaintSpace {
+    HWND top;
+    RECTL clip;  // in the top-level window's coordinates
+};
+
+std::unordered_map<HPS, PaintSpace>& Spaces() {
+    static auto* spaces = new std::unordered_map<HPS, PaintSpace>;
+    return *spaces;
+}
+
+// The part of a window its ancestors leave visible, in its top-level window's coordinates.
+RECTL VisibleInTop(HWND hwnd) {
+    Window* w = FindQuiet(hwnd);
+    POINTL o = OriginInTopLevel(hwnd);
+    RECTL r{o.x, o.y, o.x + w->cx, o.y + w->cy};
+    for (HWND h = w->parent; Window* a = FindQuiet(h); h = a->parent) {
+        if (IsTopLevel(*a)) {
+            r = Intersect(r, RECTL{0, 0, a->cx, a->cy});
+            break;
+        }
+        POINTL ao = OriginInTopLevel(h);
+        r = Intersect(r, RECTL{ao.x, ao.y, ao.x + a->cx, ao.y + a->cy});
+    }
+    return r;
+}
+
+// A space on the window's top-level surface, clipped to 'area' (window coordinates).
+HPS OpenSpace(HWND hwnd, RECTL area) {
+    static pm::Surface* nowhere = new pm::Surface(1, 1, pm::PixelFormat::Xrgb8888);
+    HWND top = TopLevelOf(hwnd);
+    Window* t = FindQuiet(top);
+    POINTL origin = OriginInTopLevel(hwnd);
+    if (!t || !t->backing.Valid()) {
+        HPS hps = pm::gpi::CreateWindowPS(*nowhere, POINTL{0, 0}, RECTL{0, 0, 0, 0});
+        if (hps) Spaces()[hps] = PaintSpace{0, RECTL{0, 0, 0, 0}};
+        return hps;
+    }
+    RECTL clip = Intersect(VisibleInTop(hwnd), Offset(area, origin.x, origin.y));
+    HPS hps = pm::gpi::CreateWindowPS(t->backing, origin, clip);
+    if (hps) Spaces()[hps] = PaintSpace{top, clip};
+    return hps;
+}
+
+BOOL CloseSpace(HPS hps) {
+    Lock lock(Sys().mutex);
+    auto it = Spaces().find(hps);
+    if (it == Spaces().end()) {
+        pm::SetLastError(PMERR_INVALID_HPS);
+        return FALSE;
+    }
+    PaintSpace space = it->second;
+    Spaces().erase(it);
+    if (Window* t = FindQuiet(space.top); t && IsShown(space.top) && !IsEmpty(space.clip))
+        DamageScreen(Offset(space.clip, t->x, t->y));
+    lock.unlock();
+    GpiDestroyPS(hps);
+    return TRUE;
+}
+
+void ValidateLocked(HWND hwnd, const RECTL* rect, bool children) {
+    Window* w = FindQuiet(hwnd);
+    if (!w) return;
+    if (w->invalid) {
+        // One rectangle per window: it shrinks only where a band is cut off whole.
+        RECTL u = w->update;
+        if (!rect) {
+            w->invalid = false;
+        } else {
+            RECTL v = *rect;
+            if (v.xLeft <= u.xLeft && v.xRight >= u.xRight) {
+                if (v.yBottom <= u.yBottom && v.yTop >= u.yTop) w->invalid = false;
+                else if (v.yBottom <= u.yBottom && v.yTop > u.yBottom) u.yBottom = v.yTop;
+                else if (v.yTop >= u.yTop && v.yBottom < u.yTop) u.yTop = v.yBottom;
+            } else if (v.yBottom <= u.yBottom && v.yTop >= u.yTop) {
+                if (v.xLeft <= u.xLeft && v.xRight > u.xLeft) u.xLeft = v.xRight;
+                else if (v.xRight >= u.xRight && v.xLeft < u.xRight) u.xRight = v.xLeft;
+            }
+            w->update = u;
+            if (IsEmpty(u)) w->invalid = false;
+        }
+    }
+    if (!children) return;
+    for (HWND c : w->children) {
+        Window* cw = FindQuiet(c);
+        if (!cw) continue;
+        if (rect) {
+            RECTL r = Offset(*rect, -cw->x, -cw->y);
+            ValidateLocked(c, &r, true);
+        } else {
+            ValidateLocked(c, nullptr, true);
+        }
+    }
+}
+
+}  // namespace
+
+namespace pm::win {
+
+void InvalidateLocked(HWND hwnd, const RECTL* rect, bool children) {
+    Window* w = FindQuiet(hwnd);
+    if (!w) return;
+    RECTL r = RECTL{0, 0, w->cx, w->cy};
+    if (rect) r = Intersect(r, *rect);
+    if (!IsEmpty(r)) {
+        w->update = w->invalid ? Union(w->update, r) : r;
+        w->invalid = true;
+        if (Queue* q = Sys().queues.Get(w->queue)) NotifyQueue(*q);
+    }
+    if (!children) return;
+    for (HWND c : w->children) {
+        Window* cw = FindQuiet(c);
+        if (!cw) continue;
+        RECTL cr = Offset(r, -cw->x, -cw->y);
+        if (!IsEmpty(r)) InvalidateLocked(c, &cr, true);
+    }
+}
+
+}  // namespace pm::win
+
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
+    Lock lock(Sys().mutex);
+    if (hwnd == HWND_DESKTOP) {
+        for (HWND top : Sys().desktop) InvalidateLocked(top, nullptr, true);
+        return TRUE;
+    }
+    if (!Find(hwnd)) return FALSE;
+    InvalidateLocked(hwnd, prcl, fIncludeChildren);
+    return TRUE;
+}
+
+BOOL WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
+    Lock lock(Sys().mutex);
+    if (!Find(hwnd)) return FALSE;
+    ValidateLocked(hwnd, prcl, fIncludeChildren);
+    return TRUE;
+}
+
+HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
+    Lock lock(Sys().mutex);
+    Window* w = Find(hwnd);
+    if (!w) return 0;
+    RECTL update = w->invalid ? Intersect(w->update, RECTL{0, 0, w->cx, w->cy}) : RECTL{0, 0, 0, 0};
+    w->invalid = false;
+    // Children are painted after their parent, so whatever the parent draws
+    // over them is drawn again; a WS_CLIPCHILDREN parent paints around them.
+    if (!(w->style & WS_CLIPCHILDREN) && !IsEmpty(update))
+        for (HWND c : w->children)
+            if (Window* cw = FindQuiet(c); cw && (cw->style & WS_VISIBLE)) {
+                RECTL r = Offset(update, -cw->x, -cw->y);
+                InvalidateLocked(c, &r, true);
+            }
+    HPS hps = OpenSpace(hwnd, update);
+    if (prclPaint) *prclPaint = update;
+    return hps;
+}
+
+BOOL WinEndPaint(HPS hps) { return CloseSpace(hps); }
+
+HPS WinGetPS(HWND hwnd) {
+    Lock lock(Sys().mutex);
+    Window* w = Find(hwnd);
+    if (!w) return 0;
+    return OpenSpace(hwnd, RECTL{0, 0, w->cx, w->cy});
+}
+
+BOOL WinReleasePS(HPS hps) { return CloseSpace(hps); }
+
+BOOL WinUpdateWindow(HWND hwnd) {
+    std::vector<HWND> order;
+    {
+        Lock lock(Sys().mutex);
+        if (!Find(hwnd)) return FALSE;
+        // The window and its children, parents first.
+        order.push_back(hwnd);
+        for (size_t i = 0; i < order.size(); ++i)
+            if (Window* w = FindQuiet(order[i]))
+                for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) order.push_back(*it);
+    }
+    for (HWND h : order) {
+        bool invalid;
+        {
+            Lock lock(Sys().mutex);
+            Window* w = FindQuiet(h);
+            invalid = w && w->invalid && IsShown(h);
+        }
+        if (invalid) WinSendMsg(h, WM_PAINT, nullptr, nullptr);
+    }
+    return TRUE;
+}
+
+BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
+    if (!prcl) {
+        pm::SetLastError(PMERR_INVALID_PARAMETERS);
+        return FALSE;
+    }
+    if (IsEmpty(*prcl)) return TRUE;
+    POINTL was{0, 0};
+    if (!GpiQueryCurrentPosition(hps, &was)) return FALSE;
+    LONG color = GpiQueryColor(hps);
+    GpiSetColor(hps, lColor);
+    POINTL a{prcl->xLeft, prcl->yBottom}, b{prcl->xRight - 1, prcl->yTop - 1};
+    GpiMove(hps, &a);
+    BOOL ok = GpiBox(hps, DRO_FILL, &b, 0, 0) != GPI_ERROR;
+    GpiSetColor(hps, color);
+    GpiMove(hps, &was);
+    return ok;
+}
+
+BOOL WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBack, ULONG flCmd) {
+    if (!prcl || cx < 0 || cy < 0) {
+        pm::SetLastError(PMERR_INVALID_PARAMETERS);
+        return FALSE;
+    }
+    const RECTL r = *prcl;
+    if (flCmd & DB_INTERIOR) {
+        RECTL inner{r.xLeft + cx, r.yBottom + cy, r.xRight - cx, r.yTop - cy};
+        if (!IsEmpty(inner) && !WinFillRect(hps, &inner, clrBack)) return FALSE;
+    }
+    if (cx == 0 && cy == 0) return TRUE;
+    const RECTL sides[] = {
+        {r.xLeft, r.yBottom, r.xRight, std::min(r.yTop, r.yBottom + cy)},
+        {r.xLeft, std::max(r.yBottom, r.yTop - cy), r.xRight, r.yTop},
+        {r.xLeft, r.yBottom + cy, std::min(r.xRight, r.xLeft + cx), r.yTop - cy},
+        {std::max(r.xLeft, r.xRight - cx), r.yBottom + cy, r.xRight, r.yTop - cy},
+    };
+    for (const RECTL& s : sides)
+        if (!IsEmpty(s) && !WinFillRect(hps, &s, clrFore)) return FALSE;
+    return TRUE;
+}
