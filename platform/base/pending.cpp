@@ -402,3 +402,16 @@ __attribute__((weak)) MRESULT ButtonProc(HWND h, ULONG m, MPARAM a, MPARAM b) { 
 __attribute__((weak)) MRESULT StaticProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowProc(h, m, a, b); }
 __attribute__((weak)) MRESULT SpinButtonProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowProc(h, m, a, b); }
 }  // namespace pm::win
+
+#include "gpi/device.h"
+#include "gpi/target.h"
+
+// The graphics part's hooks for the window system and text.
+namespace pm::gpi {
+__attribute__((weak)) PixelFormat DeviceFormat() { return PixelFormat::Xrgb8888; }
+__attribute__((weak)) HPS CreateWindowPS(Surface&, POINTL, RECTL) { return NULLHANDLE; }
+__attribute__((weak)) void SetWindowPSClip(HPS, RECTL) {}
+__attribute__((weak)) const Surface* BitmapSurface(HBITMAP) { return nullptr; }
+__attribute__((weak)) void BlendMask(HPS, LONG, LONG, const uint8_t*, int, int, int) {}
+__attribute__((weak)) void DrawSurface(HPS, LONG, LONG, const Surface&, LONG, LONG, LONG, LONG) {}
+}  // namespace pm::gpi

@@ -1,0 +1,159 @@
+#include "core/options.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "ui/ui.h"
+
+namespace {
+
+bool ParseNumber(std::string_view text, LONG low, LONG high, LONG* value) {
+    LONG v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
+    *value = v;
+    return true;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
+    return true;
+}
+
+// An index or one of the names the settings dialog shows.
+bool ParseChoice(std::string_view text, PSZ* names, LONG count, LONG* value) {
+    if (ParseNumber(text, 0, count - 1, value)) return true;
+    for (LONG i = 0; i < count; ++i)
+        if (EqualsIgnoringCase(text, names[i])) {
+            *value = i;
+            return true;
+        }
+    return false;
+}
+
+bool ParseSize(std::string_view text, LONG* width, LONG* height) {
+    size_t x = text.find_first_of("xX");
+    return x != std::string_view::npos && ParseNumber(text.substr(0, x), 1, 32767, width) &&
+           ParseNumber(text.substr(x + 1), 1, 32767, height);
+}
+
+std::string Choices(PSZ* names, LONG count) {
+    std::string s;
+    for (LONG i = 0; i < count; ++i) s += (i ? ", " : "") + std::to_string(i) + " " + names[i];
+    return s;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
+    std::string unknown;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool hasValue = false;
+        if (arg.starts_with("--")) {
+            size_t eq = arg.find('=');
+            if (eq != std::string_view::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                hasValue = true;
+            }
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue) return true;
+            if (i + 1 >= argc) {
+                *error = std::string(arg) + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            o->help = true;
+        } else if (arg == "--version") {
+            o->version = true;
+        } else if (arg == "--debug") {
+            o->debug = true;
+        } else if (arg == "--display") {
+            LONG n = 0;
+            if (!takeValue()) return false;
+            if (!ParseNumber(value, 0, 63, &n)) {
+                *error = "--display takes a monitor number from 0, not '" + std::string(value) + "'";
+                return false;
+            }
+            o->display = n;
+        } else if (arg == "--render") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                *error = "--render needs a file name";
+                return false;
+            }
+            o->render = true;
+            o->renderFile = value;
+        } else if (arg == "--size") {
+            if (!takeValue()) return false;
+            if (!ParseSize(value, &o->width, &o->height)) {
+                *error = "--size takes WIDTHxHEIGHT, each 1 to 32767, not '" + std::string(value) + "'";
+                return false;
+            }
+            o->sizeGiven = true;
+        } else if (arg == "--background") {
+            if (!takeValue()) return false;
+            if (!ParseChoice(value, apszBackground, 5, &o->background)) {
+                *error = "--background takes one of " + Choices(apszBackground, 5) + ", not '" + std::string(value) + "'";
+                return false;
+            }
+            o->backgroundGiven = true;
+        } else if (arg == "--pattern") {
+            if (!takeValue()) return false;
+            if (!ParseChoice(value, apszPattern, 4, &o->pattern)) {
+                *error = "--pattern takes one of " + Choices(apszPattern, 4) + ", not '" + std::string(value) + "'";
+                return false;
+            }
+            o->patternGiven = true;
+        } else if (unknown.empty()) {
+            unknown = argv[i];
+        }
+    }
+    if (!o->render && (o->sizeGiven || o->backgroundGiven || o->patternGiven)) {
+        *error = "--size, --background and --pattern go with --render FILE.png";
+        return false;
+    }
+    if (o->render && !unknown.empty()) {
+        *error = "unknown option '" + unknown + "' (see --help)";
+        return false;
+    }
+    return true;
+}
+
+void PrintUsage() {
+    std::printf(
+        "Usage: kaldovir [--display N] [--debug]\n"
+        "       kaldovir --render FILE.png [--size WxH] [--background N|NAME] [--pattern N|NAME]\n"
+        "\n"
+        "Fills the whole display with a test image, one image pel on every physical pixel.\n"
+        "\n"
+        "Options:\n"
+        "  --display N        fill monitor N (from 0; default 0)\n"
+        "  --debug            write a debug log to kaldovir.dbg\n"
+        "  --render FILE.png  write the screen-sized test image to FILE.png and quit, without a display\n"
+        "  --size WxH         size of that image (default: the display's size)\n"
+        "  --background B     0 Black, 1 White, 2 Red, 3 Green, 4 Blue (default: the stored choice)\n"
+        "  --pattern P        0 None, 1 Crosshatch 1, 2 Crosshatch 2, 3 Circle 1 (default: the stored choice)\n"
+        "  --help, --version\n"
+        "  -V, -d, -x         accepted for compatibility; no effect\n"
+        "\n"
+        "Keys and mouse:\n"
+        "  Arrow keys         shift the image by one pel\n"
+        "  Left or right click  open the settings (background and pattern change at once)\n"
+        "  Esc, Exit          save the settings and quit\n"
+        "\n"
+        "Files (in the current directory):\n"
+        "  kaldovir.ini       the stored background and pattern\n"
+        "  kaldovir.dbg       the debug log, with --debug\n");
+}

@@ -1,0 +1,26 @@
+// The command line beyond the legacy switches.
+#pragma once
+
+#include <string>
+
+#include "pm.h"
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool debug = false;
+    int display = 0;  // which monitor, from 0
+    bool render = false;
+    std::string renderFile;
+    bool sizeGiven = false;
+    LONG width = 0, height = 0;
+    bool backgroundGiven = false;
+    LONG background = 0;
+    bool patternGiven = false;
+    LONG pattern = 0;
+};
+
+// Reads the options; on a bad value or option returns false with one line in
+// *error. Other arguments are left to the legacy scan (and refused with --render).
+bool ParseOptions(int argc, char* argv[], Options* options, std::string* error);
+void PrintUsage();

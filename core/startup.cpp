@@ -1,0 +1,73 @@
+#include "core/startup.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/debuglog.h"
+#include "core/prgdata.h"
+#include "core/profile.h"
+#include "resources/kaldovir.h"
+#include "ui/ui.h"
+
+ULONG InitProgram() {
+    std::strcpy(pPrgData->szAppName, "KALDOVIR");
+    pPrgData->cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    pPrgData->cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    pPrgData->yClient = -1;
+    pPrgData->xClient = -1;
+    // No anchor block exists yet: the profile opens with the still-null hab.
+    pPrgData->hini = PrfOpenProfile(pPrgData->hab, "kaldovir.ini");
+    return 0;
+}
+
+// The legacy switches -V, -d and -x (also with "/") are recognised and do
+// nothing; "--debug" turns the debug log on.
+void doargs(int* pargc, char* argv[]) {
+    for (int i = 1; i < *pargc; i++) {
+        const char* arg = argv[i];
+        if (arg[0] == '-' || arg[0] == '/') {
+            switch (arg[1]) {
+            case 'V':
+            case 'd':
+            case 'x':
+                break;
+            }
+        }
+        if (std::strcmp(arg, "--debug") == 0) pPrgData->fDebug = 1;
+    }
+    if (pPrgData->fDebug) debugstart();
+}
+
+int PrgMain(int argc, char* argv[]) {
+    pPrgData = static_cast<PPRGDATA>(std::calloc(1, sizeof(PRGDATA)));
+    if (!pPrgData) return 1;
+    hwndc1 = NULLHANDLE;
+
+    InitProgram();
+    ReadProfile();
+    doargs(&argc, argv);
+
+    pPrgData->hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(pPrgData->hab, 0);
+    WinRegisterClass(pPrgData->hab, "PRGWindow", PRGWinProc, CS_SIZEREDRAW, 0);
+
+    ULONG flFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST;
+    pPrgData->hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flFrameFlags, "PRGWindow", "KALDOVIR", 0,
+                                             hModPRG, ID_MAINWND, &hwndc1);
+
+    // Client at (0, 0), cxScreen by cyScreen; the decorations lie off screen.
+    RECTL rcl = {0, 0, pPrgData->cxScreen + 1, pPrgData->cyScreen + 1};
+    WinCalcFrameRect(pPrgData->hwndFrame, &rcl, FALSE);
+    WinSetWindowPos(pPrgData->hwndFrame, HWND_BOTTOM, -1, -1, rcl.xRight, rcl.yTop, SWP_SIZE | SWP_MOVE | SWP_ACTIVATE);
+
+    QMSG qmsg;
+    while (WinGetMsg(pPrgData->hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(pPrgData->hab, &qmsg);
+
+    WinDestroyWindow(pPrgData->hwndFrame);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(pPrgData->hab);
+
+    std::free(pPrgData);
+    pPrgData = nullptr;
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include <cstdio>
+
+#include "core/prgdata.h"
+#include "render/render.h"
+#include "resources/kaldovir.h"
+#include "ui/ui.h"
+
+PSZ apszBackground[5] = {(PSZ) "Black", (PSZ) "White", (PSZ) "Red", (PSZ) "Green", (PSZ) "Blue"};
+PSZ apszPattern[4] = {(PSZ) "None", (PSZ) "Crosshatch 1", (PSZ) "Crosshatch 2", (PSZ) "Circle 1"};
+
+// The index a spin button shows, without taking over what its field holds.
+static LONG QuerySpinIndex(HWND hwnd, ULONG id) {
+    LONG value = 0;
+    WinSendDlgItemMsg(hwnd, id, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+    return (SHORT)value;
+}
+
+MRESULT EXPENTRY ConfigProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    CHAR szBuffer[32];
+    switch (msg) {
+    case WM_INITDLG:
+        DisableTheOption(IDM_CONFIG);
+        WinSendDlgItemMsg(hwnd, IDS_BACKGROUND, SPBM_SETARRAY, MPFROMP(apszBackground), MPFROMLONG(5));
+        WinSendDlgItemMsg(hwnd, IDS_BACKGROUND, SPBM_SETCURRENTVALUE, MPFROMLONG(pPrgData->lBackground), MPVOID);
+        WinSendDlgItemMsg(hwnd, IDS_PATTERN, SPBM_SETARRAY, MPFROMP(apszPattern), MPFROMLONG(4));
+        WinSendDlgItemMsg(hwnd, IDS_PATTERN, SPBM_SETCURRENTVALUE, MPFROMLONG(pPrgData->lPattern), MPVOID);
+        std::snprintf(szBuffer, sizeof szBuffer, "%i x %i", (int)pPrgData->cxScreen, (int)pPrgData->cyScreen);
+        WinSetDlgItemText(hwnd, IDT_RESOLUTION, szBuffer);
+        std::snprintf(szBuffer, sizeof szBuffer, "%i", (int)pPrgData->sBitCount);
+        WinSetDlgItemText(hwnd, IDT_PIXELDEPTH, szBuffer);
+        return (MRESULT)FALSE;
+
+    case WM_CONTROL: {
+        USHORT id = SHORT1FROMMP(mp1);
+        USHORT code = SHORT2FROMMP(mp1);
+        if (code != SPBN_UPARROW && code != SPBN_DOWNARROW) return 0;
+        if (id == IDS_BACKGROUND) {
+            pPrgData->lBackground = QuerySpinIndex(hwnd, IDS_BACKGROUND);
+            ChangeBackground();
+            if (pPrgData->lPattern != 0) ChangePattern();
+        } else if (id == IDS_PATTERN) {
+            pPrgData->lPattern = QuerySpinIndex(hwnd, IDS_PATTERN);
+            ChangeBackground();
+            ChangePattern();
+        }
+        return 0;
+    }
+
+    case WM_COMMAND:
+        if (SHORT1FROMMP(mp1) == IDB_CONFIG_OK) {
+            EnableTheOption(IDM_CONFIG);
+            WinDismissDlg(hwnd, 0);
+            return 0;
+        }
+        break;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT EXPENTRY AboutProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG:
+        DisableTheOption(IDM_ABOUT);
+        return (MRESULT)FALSE;
+
+    case WM_COMMAND:
+        // only OK closes the box; Esc's cancel command is swallowed
+        if (SHORT1FROMMP(mp1) == IDB_ABOUT_OK) {
+            EnableTheOption(IDM_ABOUT);
+            WinDismissDlg(hwnd, 0);
+        }
+        return 0;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}

@@ -1,0 +1,113 @@
+#include "core/prgdata.h"
+#include "core/profile.h"
+#include "render/render.h"
+#include "resources/kaldovir.h"
+#include "ui/ui.h"
+
+// The same procedure under the name the executable exports.
+extern "C" __attribute__((visibility("default"))) MRESULT EXPENTRY PRGWINPROC(HWND, ULONG, MPARAM, MPARAM)
+    __attribute__((alias("PRGWinProc")));
+
+static void ShowAbout() {
+    WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, AboutProc, hModPRG, IDD_ABOUT, NULL);
+}
+
+static void ShowConfig() {
+    WinDlgBox(HWND_DESKTOP, pPrgData->hwndFrame, ConfigProc, hModPRG, IDD_CONFIG, NULL);
+}
+
+static void OnCreate(HWND hwnd) {
+    CreateBitmaps();
+    HWND hwndParent = WinQueryWindow(hwnd, QW_PARENT);
+    pPrgData->hwndTitleBar = WinWindowFromID(hwndParent, FID_TITLEBAR);
+    pPrgData->hwndMenu = WinWindowFromID(hwndParent, FID_MENU);
+    WinSetWindowText(pPrgData->hwndTitleBar, "KALDOVIR");
+    ShowAbout();
+    ChangeBackground();
+    ChangePattern();
+}
+
+// Copies the update rectangle 1:1 from the canvas.
+static void OnPaint(HWND hwnd) {
+    RECTL rcl;
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
+    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, NULL);
+    POINTL aptl[4] = {{rcl.xLeft, rcl.yBottom}, {rcl.xRight, rcl.yTop}, {rcl.xLeft, rcl.yBottom}, {rcl.xRight, rcl.yTop}};
+    GpiBitBlt(hps, pPrgData->hpsMemory, 4, aptl, ROP_SRCCOPY, BBO_AND);
+    WinEndPaint(hps);
+}
+
+// Moves the frame so that the client's corner lies at (xClient, yClient).
+static void OnUpdateFrame() {
+    RECTL rcl = {pPrgData->xClient, pPrgData->yClient, pPrgData->cxScreen + 1, pPrgData->cyScreen + 1};
+    WinCalcFrameRect(pPrgData->hwndFrame, &rcl, FALSE);
+    WinSetWindowPos(pPrgData->hwndFrame, HWND_BOTTOM, rcl.xLeft, rcl.yBottom, rcl.xRight, rcl.yTop,
+                    SWP_MOVE | SWP_ACTIVATE);
+}
+
+static MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    USHORT fsFlags = SHORT1FROMMP(mp1);
+    if (fsFlags & KC_KEYUP) return (MRESULT)0;
+    if (!(fsFlags & KC_VIRTUALKEY)) return (MRESULT)0;
+    switch (SHORT2FROMMP(mp2)) {
+    case VK_ESC:
+        WinSendMsg(hwnd, WM_CLOSE, mp1, mp2);
+        return (MRESULT)1;
+    case VK_SPACE:
+    case VK_ENTER:
+        return (MRESULT)1;
+    case VK_LEFT:
+        pPrgData->xClient -= 1;
+        break;
+    case VK_UP:
+        pPrgData->yClient += 1;
+        break;
+    case VK_RIGHT:
+        pPrgData->xClient += 1;
+        break;
+    case VK_DOWN:
+        pPrgData->yClient -= 1;
+        break;
+    default:
+        return (MRESULT)0;
+    }
+    WinSendMsg(hwnd, WM_UPDATEFRAME, mp1, mp2);
+    return (MRESULT)1;
+}
+
+extern "C" MRESULT EXPENTRY PRGWinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_CREATE:
+        OnCreate(hwnd);
+        return (MRESULT)0;
+    case WM_COMMAND:
+        switch (SHORT1FROMMP(mp1)) {
+        case IDM_EXIT:
+            WinSendMsg(hwnd, WM_CLOSE, mp1, mp2);
+            break;
+        case IDM_ABOUT:
+            ShowAbout();
+            break;
+        }
+        return (MRESULT)0;
+    case WM_PAINT:
+        OnPaint(hwnd);
+        return (MRESULT)0;
+    case WM_TIMER:
+        return (MRESULT)0;
+    case WM_CLOSE:
+        SaveProfile();
+        GpiDestroyPS(pPrgData->hpsMemory);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_UPDATEFRAME:
+        OnUpdateFrame();
+        return (MRESULT)0;
+    case WM_CHAR:
+        return OnChar(hwnd, mp1, mp2);
+    case WM_BUTTON1CLICK:
+    case WM_BUTTON2CLICK:
+        ShowConfig();
+        return (MRESULT)0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}

@@ -1,0 +1,19 @@
+// The user interface: the client window procedure, the two dialogs and the
+// menu item helpers.
+#pragma once
+
+#include "pm.h"
+
+extern "C" MRESULT EXPENTRY PRGWinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY ConfigProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY AboutProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+MRESULT EnableTheOption(USHORT id);
+MRESULT DisableTheOption(USHORT id);
+MRESULT SelectTheOption(USHORT id);
+MRESULT DeselectTheOption(USHORT id);
+MRESULT SetMenuItemText(HWND menu, USHORT item, PSZ text, USHORT flag);
+
+// The names the settings dialog shows; the position is the stored index.
+extern PSZ apszBackground[5];
+extern PSZ apszPattern[4];
