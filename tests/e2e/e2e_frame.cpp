@@ -185,11 +185,12 @@ bool Replay(pm::display::HeadlessDisplay& d, const std::string& script, const st
                 std::fprintf(stderr, "e2e_frame: unknown key %s\n", arg.c_str());
                 return false;
             }
+            // xdotool releases the keys of a chord in the order it pressed them.
             const Uint16 mod = shift ? KMOD_LSHIFT : 0;
             if (shift) d.Inject(KeyEvent(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, true));
             d.Inject(KeyEvent(sym, scan, mod, true));
-            d.Inject(KeyEvent(sym, scan, mod, false));
             if (shift) d.Inject(KeyEvent(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 0, false));
+            d.Inject(KeyEvent(sym, scan, 0, false));
         } else if (verb == "click") {
             LONG x, y;
             words >> x >> y;
