@@ -54,10 +54,12 @@ app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 
 # pel FILE X Y: the RRGGBB of screen pel (x, y), origin lower-left.
 pel() { od -An -tx1 -j $((((H - 1 - $3) * W + $2) * 3)) -N3 "$1" | tr -d ' \n'; }
+# expect_pel X Y RRGGBB WHAT: at depth 16 only the bits RGB565 keeps count.
 expect_pel() {
-    local got
+    local got mask=0xffffff
     got=$(pel "$work/screen.rgb" "$1" "$2")
-    [ "$got" = "$3" ] || fail "pel ($1, $2) is #$got, expected #$3 ($4)"
+    [ "$depth" = 16 ] && mask=0xf8fcf8
+    [ $((0x$got & mask)) = $((0x$3 & mask)) ] || fail "pel ($1, $2) is #$got, expected #$3 ($4)"
 }
 expect_line() { grep -Eq "$1" "$work/sdl.log" || fail "no message matching: $1"; }
 
@@ -105,14 +107,12 @@ for depth in "${depths[@]}"; do
     "$convert" "$work/headless.png" -depth 8 "rgb:$work/headless.rgb"
     "$screen_diff" "$work/headless.rgb" "$work/screen.rgb" "$W" "$H" --depth "$depth" >"$work/screens.err" ||
         fail "screens differ: $(cat "$work/screens.err")"
-    if [ "$depth" = 24 ]; then
-        expect_pel 0 300 ff0000 "left column"
-        expect_pel 300 0 0000ff "bottom row"
-        expect_pel 300 $((H - 1)) ffff00 "top row"
-        expect_pel $((W - 1)) 300 00ff00 "right column"
-        expect_pel 100 $((H - 1 - 200)) 000000 "left click mark"
-        expect_pel 900 $((H - 1 - 700)) ffffff "right click mark"
-    fi
+    expect_pel 0 300 ff0000 "left column"
+    expect_pel 300 0 0000ff "bottom row"
+    expect_pel 300 $((H - 1)) ffff00 "top row"
+    expect_pel $((W - 1)) 300 00ff00 "right column"
+    expect_pel 100 $((H - 1 - 200)) 000000 "left click mark"
+    expect_pel 900 $((H - 1 - 700)) ffffff "right click mark"
 
     # The host's close request ends the program normally.
     DISPLAY=$disp xdotool key alt+F4
