@@ -1,5 +1,7 @@
 // One line of text in the system font: aligned in a rectangle, clipped to
-// it, blended in one colour through the presentation space.
+// it, blended in one colour through the presentation space. With word breaks
+// only the words that fit are drawn; the caller goes on from the count
+// returned, one line a call.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -40,6 +42,28 @@ LONG Width(const Font& font, std::string_view chars) {
     LONG width = 0;
     for (char c : chars) width += font.For(static_cast<unsigned char>(c)).advance;
     return width;
+}
+
+// With word breaks: how much of `text` goes on the first line (whole words
+// within maxWidth, at least one word; a line feed ends the line), and how
+// much is consumed with the spaces or line feed after it.
+struct Break {
+    size_t shown, consumed;
+};
+
+Break FirstLine(const Font& font, std::string_view text, bool mnemonics, LONG maxWidth) {
+    size_t end = 0;
+    while (end < text.size() && text[end] != '\n') {
+        size_t word = end;
+        while (word < text.size() && text[word] == ' ') ++word;
+        while (word < text.size() && text[word] != ' ' && text[word] != '\n') ++word;
+        if (end > 0 && Width(font, Visible(text.substr(0, word), mnemonics).chars) > maxWidth) break;
+        end = word;
+    }
+    size_t consumed = end;
+    while (consumed < text.size() && text[consumed] == ' ') ++consumed;
+    if (consumed < text.size() && text[consumed] == '\n') ++consumed;
+    return {end, consumed};
 }
 
 // Inclusive-exclusive box in space coordinates.
@@ -126,9 +150,11 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
     const Font* font = TheFont();
     if (!font) return 0;
 
-    const Line line = Visible(text, flCmd & DT_MNEMONIC);
-    const FontMetrics& m = font->metrics;
     const RECTL r = *prcl;
+    Break extent{length, length};
+    if (flCmd & DT_WORDBREAK) extent = FirstLine(*font, text, flCmd & DT_MNEMONIC, r.xRight - r.xLeft);
+    const Line line = Visible(text.substr(0, extent.shown), flCmd & DT_MNEMONIC);
+    const FontMetrics& m = font->metrics;
     const LONG width = Width(*font, line.chars);
     LONG pen = r.xLeft;
     if (flCmd & DT_RIGHT)
@@ -144,7 +170,7 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
 
     if (flCmd & DT_QUERYEXTENT) {
         *prcl = {pen, bottom, pen + width, bottom + m.height};
-        return LONG(length);
+        return LONG(extent.consumed);
     }
     const LONG previous = GpiQueryColor(hps);
     if (previous == CLR_ERROR) return 0;  // not a space: the query left the error
@@ -177,5 +203,5 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
     GpiSetColor(hps, clrFore);
     mask.Blend(hps);
     GpiSetColor(hps, previous);
-    return LONG(length);
+    return LONG(extent.consumed);
 }

@@ -165,6 +165,30 @@ TEST_F(Text, HalftoneDrawsTheSameShapeInAMidTone) {
     EXPECT_GT(inked, 20);
 }
 
+TEST_F(Text, WordBreakDrawsTheWordsThatFitAndCountsWhatItTook) {
+    const LONG fits = TextWidth("Cannot initialize");
+    const struct {
+        std::string text;
+        LONG width;
+        std::string shown;
+        size_t consumed;
+    } cases[] = {
+        {"Cannot initialize Help", fits, "Cannot initialize", 18},
+        {"Cannot initialize Help", fits + TextWidth(" Help"), "Cannot initialize Help", 22},
+        {"Cannot\ninitialize Help", 1000, "Cannot", 7},
+        {"Unbreakable", 10, "Unbreakable", 11},  // one word always goes
+        {"~Cannot initialize Help", fits, "Cannot initialize", 19},
+    };
+    for (const auto& c : cases) {
+        RECTL r{5, 0, 5 + c.width, 30};
+        EXPECT_EQ(WinDrawText(kFakeSpace, LONG(c.text.size()), c.text.data(), &r, kInk, 0,
+                              DT_LEFT | DT_TOP | DT_WORDBREAK | DT_MNEMONIC | DT_QUERYEXTENT),
+                  LONG(c.consumed))
+            << c.text;
+        EXPECT_EQ(r.xRight - r.xLeft, TextWidth(c.shown)) << c.text;
+    }
+}
+
 TEST_F(Text, ColourAndCountAndBadArguments) {
     RECTL page{0, 0, 200, 60};
     EXPECT_EQ(WinDrawText(kFakeSpace, 3, "OKAY", &page, 0xFF0000, 0, DT_LEFT), 3);
