@@ -145,6 +145,13 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
         pm::SetLastError(PMERR_INVALID_PARAMETERS);
         return 0;
     }
+    // The coordinate space's range, which also keeps the layout sums in range.
+    constexpr LONG kLimit = LONG(1) << 27;
+    for (LONG v : {prcl->xLeft, prcl->yBottom, prcl->xRight, prcl->yTop})
+        if (v < -kLimit || v > kLimit) {
+            pm::SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+            return 0;
+        }
     const size_t length = cchText == -1 ? std::strlen(lpchText) : size_t(cchText);
     const std::string_view text(lpchText ? lpchText : "", length);
     const Font* font = TheFont();

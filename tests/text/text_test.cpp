@@ -203,6 +203,8 @@ TEST_F(Text, ColourAndCountAndBadArguments) {
     EXPECT_EQ(WinDrawText(kFakeSpace, 4, nullptr, &r, 0, 0, 0), 0);
     EXPECT_EQ(WinDrawText(0x22010002, -1, "x", &r, 0, 0, 0), 0);  // no such space
     EXPECT_EQ(WinDrawText(kFakeSpace, 0, nullptr, &r, 0, 0, 0), 0);
+    RECTL far{0, 0, 0x7FFFFFF0, 10};
+    EXPECT_EQ(WinDrawText(kFakeSpace, -1, "x", &far, 0, 0, DT_RIGHT), 0);
 }
 
 }  // namespace
