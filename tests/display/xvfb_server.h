@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,11 +28,24 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char buf[32];
-        ready_ = pid_ > 0 && read(fds[0], buf, sizeof buf) > 0;  // the display number once it listens
-        close(fds[0]);
+        // Xvfb writes its display number and a newline once it listens. The
+        // pipe stays open while it runs: a write that finds no reader kills it.
+        readyFd_ = fds[0];
+        std::string reported;
+        char c;
+        while (pid_ > 0) {
+            ssize_t n = read(readyFd_, &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            if (c == '\n') {
+                ready_ = !reported.empty();
+                break;
+            }
+            reported += c;
+        }
     }
     ~XvfbServer() {
+        if (readyFd_ >= 0) close(readyFd_);
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
@@ -58,5 +72,6 @@ public:
 private:
     std::string name_;
     pid_t pid_ = -1;
+    int readyFd_ = -1;
     bool ready_ = false;
 };
