@@ -72,17 +72,21 @@ void Composer::Part(const RECTL& r, size_t from) {
         FillRow(screen_->Row(y) + size_t(r.xLeft) * bpp, r.xRight - r.xLeft, desktop_, bpp);
 }
 
-void AllocateBacking(Window& w) {
+bool AllocateBacking(Window& w) {
     if (w.cx <= 0 || w.cy <= 0) {
+        const bool had = w.backing.Valid();
         w.backing = Surface();
-        return;
+        return had;
     }
     const PixelFormat f = BackingFormat();
     if (w.backing.Valid() && w.backing.Width() == w.cx && w.backing.Height() == w.cy && w.backing.Format() == f)
-        return;
+        return false;
     w.backing = Surface(w.cx, w.cy, f);
     if (w.backing.Valid()) std::memset(w.backing.Data(), 0, w.backing.SizeBytes());
+    return true;
 }
+
+bool HasDamage() { return !State().damage.empty(); }
 
 void DamageScreen(RECTL r) {
     display::Display* d = display::Current();
@@ -130,9 +134,7 @@ void SyncDisplay() {
     s.damage.clear();
     for (HWND h : Sys().desktop) {
         Window* w = FindQuiet(h);
-        if (!w) continue;
-        AllocateBacking(*w);
-        InvalidateLocked(h, nullptr, true);
+        if (w && AllocateBacking(*w)) InvalidateLocked(h, nullptr, true);
     }
     DamageScreen(RECTL{0, 0, d->Width(), d->Height()});
 }

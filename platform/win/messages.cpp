@@ -67,17 +67,17 @@ HWND NextPaint(HMQ hmq, const Filter& f) {
     return 0;
 }
 
-// This queue serves the display when it owns a shown top-level window and no
-// other queue does it already.
+// This queue serves the display while it owns a top-level window or damage
+// waits to be shown, and no other queue does it already.
 bool ServesDisplay(HMQ hmq, const Queue& q) {
     if (!pm::display::Current()) return false;
-    bool owns = false;
+    bool needed = HasDamage();
     for (HWND h : Sys().desktop)
-        if (Window* w = FindQuiet(h); w && w->queue == hmq && IsShown(h)) owns = true;
+        if (Window* w = FindQuiet(h); w && w->queue == hmq) needed = true;
     System& s = Sys();
     if (s.pump && s.pump != hmq && !s.queues.Get(s.pump)) s.pump = 0;
-    if (s.pump == hmq && !owns) s.pump = 0;
-    if (!s.pump && owns) s.pump = hmq;
+    if (s.pump == hmq && !needed) s.pump = 0;
+    if (!s.pump && needed) s.pump = hmq;
     return s.pump == hmq;
 }
 
@@ -89,6 +89,7 @@ bool ReadMessage(Queue& q, QMSG* out, const Filter& f, bool remove, bool wait) {
     const HMQ hmq = HandleOf(q);
     for (;;) {
         ServeSends(lock, q);
+        if (pm::display::Current()) SyncDisplay();
         if (q.roundLeft > 0 || !q.posted.empty()) {
             for (auto it = q.posted.begin(); it != q.posted.end();) {
                 if (it->hwnd && !FindQuiet(it->hwnd)) {  // its window is gone
@@ -113,11 +114,7 @@ bool ReadMessage(Queue& q, QMSG* out, const Filter& f, bool remove, bool wait) {
         }
         pm::display::Display* d = pm::display::Current();
         const bool pump = d && ServesDisplay(hmq, q);
-        if (pump) {
-            SyncDisplay();
-            if (NextPaint(hmq, f)) continue;
-            PresentDamage(*d);
-        }
+        if (pump) PresentDamage(*d);
         bool pending = false;
         for (const QMSG& m : q.posted) pending = pending || f.Accepts(m);
         q.roundLeft = q.posted.size();

@@ -124,8 +124,10 @@ void InvalidateLocked(HWND hwnd, const RECTL* rect, bool children);
 // The screen area of a shown top-level window needs composing again.
 void DamageScreen(RECTL screenRect);
 void DamageWindow(HWND hwnd);
-// Gives a top-level window a backing surface of its size in the display's format.
-void AllocateBacking(Window& w);
+// Gives a top-level window a backing surface of its size in the display's
+// format; true when it got a new one (its content is gone).
+bool AllocateBacking(Window& w);
+bool HasDamage();
 // Drops what the system keeps about a window that is going away.
 void ForgetWindow(HWND hwnd);
 
