@@ -147,15 +147,17 @@ TEST(DialogNavigation, ArrowsStayInTheGroup) {
     EXPECT_EQ(NextInGroup(ConfigDialog(), 1, true), 1);  // a group of one
 }
 
-TEST(DialogUnits, EdgesConvertSoNeighboursMeet) {
+TEST(DialogUnits, EqualSizesInUnitsAreEqualInPels) {
     DialogUnits du{7, 15};  // a quarter of 7 and an eighth of 15 are not whole pels
     EXPECT_EQ(du.X(4), 7);
     EXPECT_EQ(du.Y(8), 15);
     EXPECT_EQ(du.X(3), 5);   // 5.25
     EXPECT_EQ(du.X(-3), -6); // rounded down on both sides of 0
-    RECTL left = du.Rect(6, 43, 58, 14), right = du.Rect(64, 43, 10, 14);
-    EXPECT_EQ(left.xRight, right.xLeft);
-    EXPECT_EQ(left.yTop - left.yBottom, right.yTop - right.yBottom);
+    // The two bitmap controls of the About dialog: same size, different places.
+    RECTL left = du.Rect(20, 6, 18, 15), right = du.Rect(146, 6, 18, 15);
+    EXPECT_EQ(left.xRight - left.xLeft, right.xRight - right.xLeft);
+    EXPECT_EQ(left.xRight - left.xLeft, du.X(18));
+    EXPECT_EQ(left.yTop - left.yBottom, du.Y(15));
 }
 
 }  // namespace

@@ -90,12 +90,12 @@ bool DialogKey(HWND hwnd, DialogState& d, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-// Every enabled top-level window but the dialog goes dark for input while it runs.
+// Every enabled top-level window of the thread but the dialog (and what it
+// owns, such as its pull-downs) goes dark for input while it runs.
 std::vector<HWND> DisableOthers(HWND dialog) {
     std::vector<HWND> disabled;
-    for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT)) {
-        if (w == dialog || !WinIsWindowEnabled(w)) continue;
-        if (WinQueryWindow(w, QW_OWNER) == dialog) continue;  // its own pull-downs
+    for (HWND w : TopLevelWindowsOfThread()) {
+        if (w == dialog || WinQueryWindow(w, QW_OWNER) == dialog || !WinIsWindowEnabled(w)) continue;
         WinEnableWindow(w, FALSE);
         disabled.push_back(w);
     }

@@ -23,4 +23,12 @@ HAB DialogAnchor(HWND hwnd) {
     return q ? q->hab : NULLHANDLE;
 }
 
+std::vector<HWND> TopLevelWindowsOfThread() {
+    Lock lock(Sys().mutex);
+    std::vector<HWND> mine;
+    for (HWND h : Sys().desktop)
+        if (const Window* w = FindQuiet(h); w && w->thread == std::this_thread::get_id()) mine.push_back(h);
+    return mine;
+}
+
 }  // namespace pm::win

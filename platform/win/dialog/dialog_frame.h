@@ -2,6 +2,8 @@
 // with frame flags, its procedure replaced, the anchor of its thread.
 #pragma once
 
+#include <vector>
+
 #include "win/dialog/dialog.h"
 
 namespace pm::win {
@@ -10,5 +12,7 @@ HWND CreateDialogFrame(const DialogSpec& spec, HWND parent, HWND owner);
 // Installs proc as the frame's procedure and returns the one it replaces.
 PFNWP SubclassDialogFrame(HWND frame, PFNWP proc);
 HAB DialogAnchor(HWND hwnd);
+// The top-level windows of the calling thread, front first.
+std::vector<HWND> TopLevelWindowsOfThread();
 
 }  // namespace pm::win

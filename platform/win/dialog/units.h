@@ -1,6 +1,8 @@
 // Dialog units to pels: a horizontal unit is a quarter of the font's average
-// character width, a vertical unit an eighth of its height. Edges are
-// converted, not sizes, so controls that meet in units meet in pels.
+// character width, a vertical unit an eighth of its height. Position and
+// size convert separately, so controls of one size in units are of one size
+// in pels (two copies of a bitmap look the same), at the price of a pel of
+// play where controls meet.
 #pragma once
 
 #include "pm.h"
@@ -14,7 +16,7 @@ struct DialogUnits {
     LONG X(LONG units) const { return Scale(units, charWidth, 4); }
     LONG Y(LONG units) const { return Scale(units, charHeight, 8); }
     // (x, y, cx, cy) in units to a rectangle in pels.
-    RECTL Rect(LONG x, LONG y, LONG cx, LONG cy) const { return RECTL{X(x), Y(y), X(x + cx), Y(y + cy)}; }
+    RECTL Rect(LONG x, LONG y, LONG cx, LONG cy) const { return RECTL{X(x), Y(y), X(x) + X(cx), Y(y) + Y(cy)}; }
 
 private:
     static LONG Scale(LONG units, LONG size, LONG parts) {

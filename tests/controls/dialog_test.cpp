@@ -1,0 +1,237 @@
+// Dialogs from templates: layout in dialog units, WM_INITDLG and the first
+// focus, the default dialog keys, push buttons and spin buttons.
+#include "controls/fixture.h"
+#include "text/text.h"
+#include "win/dialog/units.h"
+
+namespace controls_test {
+namespace {
+
+class Dialog : public Desktop {
+protected:
+    void SetUp() override {
+        Desktop::SetUp();
+        int params = 0;
+        dlg = Keep(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, RecordingDlgProc, kTestModule, kFormDialog, &params));
+        ASSERT_TRUE(dlg);
+        EXPECT_EQ(g_initParams, &params);
+        Pump();
+    }
+    HWND Item(USHORT id) { return WinWindowFromID(dlg, id); }
+    // Ends the dialog's run and gives what WinDismissDlg left.
+    ULONG Result() { return WinProcessDlg(dlg); }
+    std::vector<USHORT> Commands() {
+        std::vector<USHORT> ids;
+        for (const Recorded& r : Seen(WM_COMMAND)) ids.push_back(SHORT1FROMMP(r.mp1));
+        return ids;
+    }
+    HWND dlg = NULLHANDLE;
+};
+
+TEST_F(Dialog, LaysOutInUnitsOfTheFontAndFocusesTheFirstTabStop) {
+    const auto& m = pm::text::Metrics();
+    auto x = [&](LONG u) { return u * m.avgCharWidth / 4; };
+    auto y = [&](LONG u) { return u * m.height / 8; };
+    SWP frame{}, spin{};
+    ASSERT_TRUE(WinQueryWindowPos(dlg, &frame));
+    EXPECT_EQ(frame.x, x(20));
+    EXPECT_EQ(frame.y, y(30));
+    EXPECT_EQ(frame.cx, x(194));
+    // The title bar sits on top of the template's height.
+    EXPECT_EQ(frame.cy, y(126) + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));
+    ASSERT_TRUE(WinQueryWindowPos(Item(kSpinA), &spin));
+    EXPECT_EQ(spin.x, x(70));
+    EXPECT_EQ(spin.y, y(100));
+    EXPECT_EQ(spin.cx, x(100));
+    EXPECT_EQ(spin.cy, y(12));
+
+    EXPECT_TRUE(WinIsWindowVisible(Item(kOk)));
+    EXPECT_EQ(g_initFocus, Item(kOk));
+    EXPECT_EQ(Focus(), Item(kOk));
+    ASSERT_TRUE(WinWindowFromID(dlg, FID_TITLEBAR));
+    char title[16] = {};
+    WinQueryWindowText(WinWindowFromID(dlg, FID_TITLEBAR), sizeof title, title);
+    EXPECT_STREQ(title, "Form");
+}
+
+TEST_F(Dialog, InitDialogReturningTrueKeepsTheFocusItChose) {
+    g_initResult = TRUE;
+    HWND other = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, RecordingDlgProc, kTestModule, kFormDialog, nullptr);
+    ASSERT_TRUE(other);
+    EXPECT_NE(Focus(), WinWindowFromID(other, kOk));
+    WinDestroyWindow(other);
+}
+
+TEST_F(Dialog, MissingTemplateFailsCleanly) {
+    EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, RecordingDlgProc, kTestModule, 999, nullptr), NULLHANDLE);
+    EXPECT_EQ(ERRORIDERROR(WinGetLastError(hab)), PMERR_RESOURCE_NOT_FOUND);
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, RecordingDlgProc, 0x1234, 1, nullptr), ULONG(DID_ERROR));
+    EXPECT_EQ(WinDismissDlg(HWND_DESKTOP, 1), FALSE);
+}
+
+TEST_F(Dialog, TabAndBacktabCycleTheTabStopsInTemplateOrder) {
+    // OK, Cancel, spin A, spin B, One; Apply has no tab stop, the label takes no focus.
+    const USHORT order[] = {kCancel, kSpinA, kSpinB, kRadio1, kOk};
+    for (USHORT id : order) {
+        Key(VK_TAB);
+        EXPECT_EQ(Focus(), Item(id)) << "after Tab, expected " << id;
+    }
+    Key(VK_BACKTAB);
+    EXPECT_EQ(Focus(), Item(kRadio1));
+    Key(VK_TAB, 0, KC_SHIFT);
+    EXPECT_EQ(Focus(), Item(kSpinB));
+}
+
+TEST_F(Dialog, ArrowKeysMoveWithinTheGroup) {
+    WinSetFocus(HWND_DESKTOP, Item(kRadio1));
+    Key(VK_RIGHT);
+    EXPECT_EQ(Focus(), Item(kRadio2));
+    Key(VK_DOWN);
+    EXPECT_EQ(Focus(), Item(kRadio3));
+    Key(VK_RIGHT);  // wraps inside the group, never into the next
+    EXPECT_EQ(Focus(), Item(kRadio1));
+    Key(VK_LEFT);
+    EXPECT_EQ(Focus(), Item(kRadio3));
+    // OK's group is OK, Cancel, Apply; Apply is reached by arrows though Tab skips it.
+    WinSetFocus(HWND_DESKTOP, Item(kOk));
+    Key(VK_LEFT);
+    EXPECT_EQ(Focus(), Item(kApply));
+}
+
+TEST_F(Dialog, EnterClicksTheFocusedButtonElseTheDefault) {
+    WinSetFocus(HWND_DESKTOP, Item(kCancel));
+    Key(VK_NEWLINE);
+    EXPECT_EQ(Commands(), std::vector<USHORT>{kCancel});
+    EXPECT_EQ(Result(), ULONG(kCancel));  // a command left to the default ends the dialog
+
+    g_seen.clear();
+    WinShowWindow(dlg, TRUE);
+    WinSetFocus(HWND_DESKTOP, Item(kSpinA));
+    Key(VK_ENTER);
+    EXPECT_EQ(Commands(), std::vector<USHORT>{kOk});  // OK has BS_DEFAULT
+    auto cmd = Seen(WM_COMMAND);
+    ASSERT_EQ(cmd.size(), 1u);
+    EXPECT_EQ(SHORT1FROMMP(cmd[0].mp2), CMDSRC_PUSHBUTTON);
+    EXPECT_EQ(Result(), ULONG(kOk));
+}
+
+TEST_F(Dialog, SpaceClicksTheFocusedButtonOnRelease) {
+    WinSetFocus(HWND_DESKTOP, Item(kApply));
+    KeyDown(VK_SPACE, ' ');
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_TRUE(LONGFROMMR(WinSendMsg(Item(kApply), BM_QUERYHILITE, MPVOID, MPVOID)));
+    KeyUp(VK_SPACE, ' ');
+    EXPECT_EQ(Commands(), std::vector<USHORT>{kApply});
+}
+
+TEST_F(Dialog, EscapeAndCloseGiveCancel) {
+    Key(VK_ESC);
+    EXPECT_EQ(Commands(), std::vector<USHORT>{DID_CANCEL});
+    EXPECT_EQ(Result(), ULONG(DID_CANCEL));
+    WinShowWindow(dlg, TRUE);
+    WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    Pump();
+    EXPECT_EQ(Result(), ULONG(DID_CANCEL));
+}
+
+TEST_F(Dialog, PushButtonCommandsOnlyWhenReleasedInside) {
+    HWND ok = Item(kOk);
+    Click(ok, 5, 5);
+    EXPECT_EQ(Commands(), std::vector<USHORT>{kOk});
+    g_seen.clear();
+    WinSendMsg(ok, WM_BUTTON1DOWN, MPFROM2SHORT(5, 5), 0);
+    WinSendMsg(ok, WM_MOUSEMOVE, MPFROM2SHORT(500, 5), 0);
+    EXPECT_FALSE(LONGFROMMR(WinSendMsg(ok, BM_QUERYHILITE, MPVOID, MPVOID)));  // dragged off: not pressed
+    WinSendMsg(ok, WM_BUTTON1UP, MPFROM2SHORT(500, 5), 0);
+    Pump();
+    EXPECT_TRUE(Commands().empty());
+    WinSendMsg(ok, BM_CLICK, MPVOID, MPVOID);
+    Pump();
+    EXPECT_EQ(Commands(), std::vector<USHORT>{kOk});
+}
+
+class Spin : public Dialog {
+protected:
+    void SetUp() override {
+        Dialog::SetUp();
+        spin = Item(kSpinA);
+        WinSendMsg(spin, SPBM_SETARRAY, MPFROMP(kNames), MPFROMLONG(3));
+        WinSendMsg(spin, SPBM_SETCURRENTVALUE, MPFROMLONG(2), MPVOID);
+        WinSetFocus(HWND_DESKTOP, spin);
+        g_seen.clear();
+    }
+    LONG Value() {
+        LONG v = -1;
+        WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(&v), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+        return v;
+    }
+    std::string Text() {
+        char buffer[32] = {};
+        WinSendMsg(spin, SPBM_QUERYVALUE, MPFROMP(buffer), MPFROM2SHORT(sizeof buffer, SPBQ_DONOTUPDATE));
+        return buffer;
+    }
+    static constexpr const char* kNames[] = {"Black", "White", "Red"};
+    HWND spin = NULLHANDLE;
+};
+
+TEST_F(Spin, ArrowKeysStepWrapAndNotifyAfterTheChange) {
+    EXPECT_EQ(Value(), 2);
+    Key(VK_UP);
+    EXPECT_EQ(Value(), 0);  // wrapped past the last entry
+    EXPECT_EQ(Text(), "Black");
+    Key(VK_DOWN);
+    EXPECT_EQ(Value(), 2);
+    auto notes = Seen(WM_CONTROL);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(SHORT1FROMMP(notes[0].mp1), kSpinA);
+    EXPECT_EQ(SHORT2FROMMP(notes[0].mp1), SPBN_UPARROW);
+    EXPECT_EQ(notes[0].value, 0);  // the value had changed when the note came
+    EXPECT_EQ(SHORT2FROMMP(notes[1].mp1), SPBN_DOWNARROW);
+    EXPECT_EQ(notes[1].value, 2);
+}
+
+TEST_F(Spin, MouseOnTheArrowsSteps) {
+    SWP swp{};
+    WinQueryWindowPos(spin, &swp);
+    Click(spin, swp.cx - 3, swp.cy - 2);  // upper arrow
+    EXPECT_EQ(Value(), 0);
+    Click(spin, swp.cx - 3, 1);  // lower arrow
+    Click(spin, swp.cx - 3, 1);
+    EXPECT_EQ(Value(), 1);
+    Click(spin, 3, swp.cy / 2);  // the field: focus only
+    EXPECT_EQ(Value(), 1);
+    std::vector<USHORT> codes;
+    for (const Recorded& r : Seen(WM_CONTROL))
+        if (SHORT2FROMMP(r.mp1) == SPBN_UPARROW || SHORT2FROMMP(r.mp1) == SPBN_DOWNARROW)
+            codes.push_back(SHORT2FROMMP(r.mp1));
+    EXPECT_EQ(codes, (std::vector<USHORT>{SPBN_UPARROW, SPBN_DOWNARROW, SPBN_DOWNARROW}));
+}
+
+TEST_F(Spin, ReadOnlyFieldRefusesTypingAndBadValues) {
+    Key(0, 'x');
+    Key(0, '7');
+    Key(VK_BACKSPACE, 8);
+    EXPECT_EQ(Value(), 2);
+    EXPECT_EQ(Text(), "Red");
+    EXPECT_TRUE(Seen(WM_CONTROL).empty());
+    EXPECT_FALSE(LONGFROMMR(WinSendMsg(spin, SPBM_SETCURRENTVALUE, MPFROMLONG(3), MPVOID)));
+    EXPECT_EQ(Value(), 2);
+    EXPECT_EQ(WinSendMsg(spin, SPBM_QUERYVALUE, MPVOID, MPVOID), MRFROMLONG(FALSE));  // no storage: no crash
+    // Keys the field does not use still reach the dialog.
+    Key(VK_TAB);
+    EXPECT_EQ(Focus(), Item(kSpinB));
+}
+
+TEST_F(Dialog, ItemTextCalls) {
+    EXPECT_TRUE(WinSetDlgItemText(dlg, kLabel, "Changed"));
+    char buffer[5];
+    EXPECT_EQ(WinQueryDlgItemText(dlg, kLabel, sizeof buffer, buffer), 4u);
+    EXPECT_STREQ(buffer, "Chan");
+    EXPECT_FALSE(WinSetDlgItemText(dlg, 999, "x"));
+    EXPECT_EQ(WinQueryDlgItemText(dlg, 999, sizeof buffer, buffer), 0u);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(WinSendDlgItemMsg(dlg, 999, BM_CLICK, MPVOID, MPVOID), MRFROMLONG(0));
+}
+
+}  // namespace
+}  // namespace controls_test
