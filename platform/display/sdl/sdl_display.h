@@ -18,4 +18,7 @@ struct SdlOptions {
 // Warnings (desktop scaling) go to stderr.
 std::unique_ptr<Display> OpenSdl(const SdlOptions& options, std::string* error);
 
+// The native size of monitor N without opening a window (image export).
+bool QueryNativeSize(int monitor, LONG* width, LONG* height, std::string* error);
+
 }  // namespace pm::display
