@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "controls/fixture.h"
+#include "text/text.h"
 
 namespace controls_test {
 namespace {
@@ -159,6 +160,72 @@ TEST_F(Modal, DialogKeepsItsOwnersRepaintsAndBlocksItsInput) {
     WinPostMsg(client, WM_QUIT, MPVOID, MPVOID);
     program.join();
     EXPECT_EQ(result.load(), ULONG(DID_CANCEL));
+}
+
+
+std::atomic<int> g_lastCommand{0}, g_closes{0};
+
+MRESULT EXPENTRY MenuClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_COMMAND) g_lastCommand = SHORT1FROMMP(mp1);
+    if (msg == WM_CLOSE) ++g_closes;
+    return PainterProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Modal, MenusOfAFrameAnswerTheMouse) {
+    static const pm::res::MenuItem items[] = {{1000, "~Exit", MIS_TEXT, 0, {}}, {1001, "~About", MIS_TEXT, 0, {}}};
+    static const pm::res::MenuTemplate menus[] = {{100, items}};
+    static const pm::res::ModuleResources resources{menus, {}, {}};
+    pm::res::RegisterModule(kTestModule, &resources);
+    std::atomic<HWND> frame{0};
+    program = std::thread([&] {
+        HAB hab = WinInitialize(0);
+        HMQ hmq = WinCreateMsgQueue(hab, 0);
+        WinRegisterClass(hab, "MenuClient", MenuClientProc, 0, 0);
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER;
+        HWND client = NULLHANDLE;
+        HWND f = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "MenuClient", "Menus", 0, kTestModule, 100, &client);
+        WinSetWindowPos(f, HWND_TOP, 100, 100, 600, 400, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+        frame = f;
+        QMSG q;
+        while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &q);
+        WinDestroyWindow(f);
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+    });
+    while (!frame) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(display->WaitIdle());
+    auto screenOf = [&](HWND hwnd, LONG x, LONG y) {
+        POINTL p{x, y};
+        WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+        return p;
+    };
+    HWND menu = WinWindowFromID(frame, FID_MENU), sys = WinWindowFromID(frame, FID_SYSMENU);
+    ASSERT_TRUE(menu && sys);
+    SWP bar{};
+    WinQueryWindowPos(menu, &bar);
+    POINTL about = screenOf(menu, 2 + pm::text::TextWidth("~Exit") + 14 + 6, bar.cy / 2);
+    ClickAt(about.x, about.y);
+    ASSERT_TRUE(display->WaitIdle());
+    EXPECT_EQ(g_lastCommand.load(), 1001);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame.load());
+
+    // The system menu's pull-down: Close is its last item, just above the bottom edge.
+    SWP button{};
+    WinQueryWindowPos(sys, &button);
+    POINTL press = screenOf(sys, button.cx / 2, button.cy / 2);
+    ClickAt(press.x, press.y);
+    ASSERT_TRUE(display->WaitIdle());
+    POINTL below = screenOf(sys, 4, -1);
+    POINTL probe{below.x, below.y};
+    HWND pull = WinWindowFromPoint(HWND_DESKTOP, &probe, FALSE);
+    ASSERT_TRUE(pull);
+    ASSERT_NE(pull, frame.load());
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame.load());  // the pull-down takes no activation
+    SWP pullPos{};
+    WinQueryWindowPos(pull, &pullPos);
+    ClickAt(pullPos.x + 10, pullPos.y + 6);
+    program.join();  // WM_CLOSE on the client ends the loop
+    EXPECT_EQ(g_closes.load(), 1);
 }
 
 }  // namespace

@@ -128,10 +128,8 @@ void EndMenuMode(HWND root, Menu& m, bool restoreFocus) {
     ClosePullDown(m);
     bool wasMode = m.menuMode;
     m.menuMode = false;
-    if (m.tracking) {
-        m.tracking = false;
-        if (WinQueryCapture(HWND_DESKTOP) == root) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-    }
+    m.tracking = false;
+    if (WinQueryCapture(HWND_DESKTOP) == root) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     Select(root, m, -1);
     HWND back = m.focusBefore;
     m.focusBefore = NULLHANDLE;
@@ -159,6 +157,7 @@ void OpenPullDown(HWND root, Menu& m, int index, bool selectFirst) {
         m.openIndex = -1;
         return;
     }
+    WinSetCapture(HWND_DESKTOP, root);
     if (selectFirst) {
         Menu& pull = menus.Get(m.pullDown);
         Select(m.pullDown, pull, NextSelectable(*items, -1, 1));
@@ -186,15 +185,23 @@ void Activate(HWND root, Menu& m, int index, bool byKeyboard) {
     Choose(root, m, item);
 }
 
-void StartMenuMode(HWND root, Menu& m) {
-    if (m.menuMode || !m.items) return;
-    int first = NextSelectable(*m.items, -1, 1);
-    if (first < 0) return;
+// Menu mode: the menu has the keyboard until a choice, Esc or a press elsewhere.
+void TakeFocus(HWND root, Menu& m) {
+    if (m.menuMode) return;
     m.menuMode = true;
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     m.focusBefore = focus != root ? focus : NULLHANDLE;
     WinSetFocus(HWND_DESKTOP, root);
+}
+
+void StartMenuMode(HWND root, Menu& m) {
+    if (m.menuMode || !m.items) return;
+    int first = NextSelectable(*m.items, -1, 1);
+    if (first < 0) return;
+    TakeFocus(root, m);
     Select(root, m, first);
+    // A title button has nothing to walk along: its pull-down opens at once.
+    if (IsTitleButton(root)) OpenPullDown(root, m, first, true);
 }
 
 // Keys while the root is in menu mode (or an open pull-down is shown).
@@ -203,12 +210,12 @@ bool MenuModeKey(HWND root, Menu& m, const KeyInfo& key) {
     std::vector<MenuNode>* pullItems = pull ? pull->items : nullptr;
     switch (key.vk) {
     case VK_ESC:
-        if (m.pullDown) ClosePullDown(m);
+        if (m.pullDown && !IsTitleButton(root)) ClosePullDown(m);
         else EndMenuMode(root, m, true);
         return true;
     case VK_LEFT:
     case VK_RIGHT: {
-        if (!m.items) return true;
+        if (!m.items || IsTitleButton(root)) return true;
         bool reopen = m.pullDown != NULLHANDLE;
         int next = NextSelectable(*m.items, m.selected, key.vk == VK_RIGHT ? 1 : -1);
         if (next >= 0) Select(root, m, next);
@@ -375,81 +382,84 @@ void Paint(HWND hwnd, const Menu& m) {
 }
 
 // ---- the mouse -------------------------------------------------------------------
+// While a pull-down is open the menu that opened it holds the pointer, so
+// pull-downs never take activation from the frame, and a press anywhere else
+// ends the menu.
 
 LONG MouseX(MPARAM mp1) { return SHORT(SHORT1FROMMP(mp1)); }
 LONG MouseY(MPARAM mp1) { return SHORT(SHORT2FROMMP(mp1)); }
 
+bool Within(const RECTL& r, LONG x, LONG y) { return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop; }
+
+bool Selectable(const std::vector<MenuNode>* items, int i) {
+    return items && i >= 0 && size_t(i) < items->size() && (*items)[size_t(i)].Selectable();
+}
+
+// The pointer over the open pull-down (p in its coordinates).
+void PullDownPointer(HWND root, Menu& m, ULONG msg, POINTL p) {
+    HWND pullHwnd = m.pullDown;
+    Menu& pull = menus.Get(pullHwnd);
+    int hit = ItemAt(pullHwnd, pull, p.x, p.y);
+    bool choosable = Selectable(pull.items, hit) && !((*pull.items)[size_t(hit)].style & MIS_SUBMENU);
+    switch (msg) {
+    case WM_MOUSEMOVE:
+    case WM_BUTTON1DOWN:
+        Select(pullHwnd, pull, Selectable(pull.items, hit) ? hit : -1);
+        if (msg == WM_BUTTON1DOWN) m.tracking = true;
+        break;
+    case WM_BUTTON1UP:
+        m.tracking = false;
+        if (choosable) Choose(root, m, (*pull.items)[size_t(hit)]);
+        break;
+    default:
+        break;
+    }
+}
+
 MRESULT RootMouse(HWND root, Menu& m, ULONG msg, MPARAM mp1) {
-    int hit = ItemAt(root, m, MouseX(mp1), MouseY(mp1));
+    LONG x = MouseX(mp1), y = MouseY(mp1);
+    if (m.pullDown) {
+        POINTL p{x, y};
+        WinMapWindowPoints(root, m.pullDown, &p, 1);
+        if (Within(look::WindowRect(m.pullDown), p.x, p.y)) {
+            PullDownPointer(root, m, msg, p);
+            return MRFROMLONG(TRUE);
+        }
+    }
+    int hit = Within(look::WindowRect(root), x, y) ? ItemAt(root, m, x, y) : -1;
+    bool selectable = Selectable(m.items, hit);
     switch (msg) {
     case WM_BUTTON1DOWN:
-        if (hit < 0 || !(*m.items)[size_t(hit)].Selectable()) {
-            if (m.pullDown || m.menuMode) EndMenuMode(root, m, true);
+        if (!selectable || (m.pullDown && hit == m.openIndex)) {  // elsewhere, or the open item again
+            if (m.pullDown || m.menuMode || m.tracking) EndMenuMode(root, m, true);
             return MRFROMLONG(TRUE);
         }
         m.tracking = true;
         WinSetCapture(HWND_DESKTOP, root);
         Select(root, m, hit);
-        if (PullDownOf(root, m, hit)) OpenPullDown(root, m, hit, false);
+        if (PullDownOf(root, m, hit)) {
+            TakeFocus(root, m);
+            OpenPullDown(root, m, hit, false);
+        }
         return MRFROMLONG(TRUE);
     case WM_MOUSEMOVE:
-        if (m.tracking && hit >= 0 && (*m.items)[size_t(hit)].Selectable() && hit != m.selected) {
+        if ((m.tracking || m.pullDown) && selectable && hit != m.selected && !IsTitleButton(root)) {
             Select(root, m, hit);
-            if (m.pullDown || PullDownOf(root, m, hit)) {
+            if (m.pullDown) {
                 ClosePullDown(m);
                 OpenPullDown(root, m, hit, false);
             }
         }
         return MRFROMLONG(TRUE);
-    case WM_BUTTON1UP: {
+    case WM_BUTTON1UP:
         if (!m.tracking) return MRFROMLONG(TRUE);
         m.tracking = false;
-        WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-        if (hit >= 0 && hit == m.selected && (*m.items)[size_t(hit)].Selectable() && !PullDownOf(root, m, hit)) {
+        if (selectable && hit == m.selected && !PullDownOf(root, m, hit)) {
             Choose(root, m, (*m.items)[size_t(hit)]);
         } else if (m.pullDown) {
-            WinSetCapture(HWND_DESKTOP, m.pullDown);  // the pull-down stays open for a click
-            Invalidate(root);
+            Invalidate(root);  // stays open for a click in it
         } else {
             EndMenuMode(root, m, true);
-        }
-        return MRFROMLONG(TRUE);
-    }
-    default:
-        return MRFROMLONG(FALSE);
-    }
-}
-
-MRESULT PullDownMouse(HWND hwnd, Menu& pull, ULONG msg, MPARAM mp1) {
-    Menu* root = pull.root ? menus.Find(pull.root) : nullptr;
-    if (!root || !pull.items) return MRFROMLONG(TRUE);
-    LONG x = MouseX(mp1), y = MouseY(mp1);
-    RECTL w = look::WindowRect(hwnd);
-    bool inside = x >= 0 && x < w.xRight && y >= 0 && y < w.yTop;
-    int hit = inside ? ItemAt(hwnd, pull, x, y) : -1;
-    switch (msg) {
-    case WM_MOUSEMOVE:
-        Select(hwnd, pull, hit >= 0 && (*pull.items)[size_t(hit)].Selectable() ? hit : -1);
-        return MRFROMLONG(TRUE);
-    case WM_BUTTON1DOWN:
-        if (!inside) {
-            // A press outside: on the root menu it goes on there, elsewhere it ends the menu.
-            POINTL p{x, y};
-            WinMapWindowPoints(hwnd, pull.root, &p, 1);
-            RECTL rw = look::WindowRect(pull.root);
-            HWND rootHwnd = pull.root;
-            if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-            EndMenuMode(rootHwnd, *root, true);
-            if (p.x >= 0 && p.x < rw.xRight && p.y >= 0 && p.y < rw.yTop && !IsTitleButton(rootHwnd))
-                RootMouse(rootHwnd, *root, WM_BUTTON1DOWN, MPFROM2SHORT(p.x, p.y));
-            return MRFROMLONG(TRUE);
-        }
-        Select(hwnd, pull, hit >= 0 && (*pull.items)[size_t(hit)].Selectable() ? hit : -1);
-        return MRFROMLONG(TRUE);
-    case WM_BUTTON1UP:
-        if (hit >= 0 && (*pull.items)[size_t(hit)].Selectable() && !((*pull.items)[size_t(hit)].style & MIS_SUBMENU)) {
-            if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-            Choose(pull.root, *root, (*pull.items)[size_t(hit)]);
         }
         return MRFROMLONG(TRUE);
     default:
@@ -554,8 +564,13 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         switch (msg) {
         case WM_BUTTON1DOWN:
         case WM_BUTTON1UP:
-        case WM_MOUSEMOVE:
-            return PullDownMouse(hwnd, m, msg, mp1);
+        case WM_MOUSEMOVE: {
+            Menu* root = menus.Find(m.root);
+            if (!root) return MRFROMLONG(TRUE);
+            POINTL p{MouseX(mp1), MouseY(mp1)};
+            WinMapWindowPoints(hwnd, m.root, &p, 1);
+            return RootMouse(m.root, *root, msg, MPFROM2SHORT(p.x, p.y));
+        }
         case WM_CHAR:  // keys belong to the menu that opened it
             return WinSendMsg(m.root, WM_CHAR, mp1, mp2);
         default:

@@ -78,9 +78,6 @@ MRESULT TitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         return MRFROMLONG(TRUE);
     }
-    case WM_ACTIVATE:  // the frame tells its title bar when activation changes
-        WinInvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
