@@ -124,6 +124,15 @@ TEST_F(Dialog, SpaceClicksTheFocusedButtonOnRelease) {
     EXPECT_EQ(Commands(), std::vector<USHORT>{kApply});
 }
 
+TEST_F(Dialog, MnemonicPressesItsButton) {
+    Key(0, 'A');
+    EXPECT_EQ(Commands(), std::vector<USHORT>{kApply});
+    EXPECT_EQ(Focus(), Item(kApply));
+    g_seen.clear();
+    Key(0, 'q');  // nobody's
+    EXPECT_TRUE(Commands().empty());
+}
+
 TEST_F(Dialog, EscapeAndCloseGiveCancel) {
     Key(VK_ESC);
     EXPECT_EQ(Commands(), std::vector<USHORT>{DID_CANCEL});

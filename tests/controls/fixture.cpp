@@ -13,7 +13,7 @@ const ULONG V = WS_VISIBLE;
 const pm::res::DialogItem kFormItems[] = {
     {WC_BUTTON, kOk, "OK", V | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT, 4, 4, 40, 14},
     {WC_BUTTON, kCancel, "Cancel", V | WS_TABSTOP | BS_PUSHBUTTON, 48, 4, 40, 14},
-    {WC_BUTTON, kApply, "Apply", V | BS_PUSHBUTTON, 92, 4, 40, 14},
+    {WC_BUTTON, kApply, "~Apply", V | BS_PUSHBUTTON, 92, 4, 40, 14},
     {WC_SPINBUTTON, kSpinA, "", V | WS_TABSTOP | WS_GROUP | SPBS_READONLY | SPBS_MASTER, 70, 100, 100, 12},
     {WC_STATIC, kLabel, "Label", V | WS_GROUP | SS_TEXT | DT_LEFT | DT_VCENTER, 6, 100, 58, 12},
     {WC_SPINBUTTON, kSpinB, "", V | WS_TABSTOP | WS_GROUP | SPBS_READONLY | SPBS_MASTER, 70, 80, 100, 12},

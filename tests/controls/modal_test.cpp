@@ -1,9 +1,12 @@
 // Modal runs with real input: a program thread runs the dialog or message
 // box while the test thread types and clicks on the headless display.
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "controls/fixture.h"
+#include "image/png.h"
 #include "text/text.h"
 
 namespace controls_test {
@@ -73,6 +76,12 @@ TEST_F(Modal, MessageBoxReturnsOkOnEnter) {
     EXPECT_LE(std::abs(swp.x + swp.cx / 2 - 512), 1);  // centred on the screen
     EXPECT_LE(std::abs(swp.y + swp.cy / 2 - 384), 1);
     EXPECT_EQ(ScreenPel(swp.x + swp.cx / 2, swp.y + swp.cy / 2), 0xCCCCCCu);  // the grey face
+    if (const char* dir = std::getenv("KALDOVIR_DOCS_DIR")) {
+        RECTL area{swp.x - 16, swp.y - 16, swp.x + swp.cx + 16, swp.y + swp.cy + 16};
+        std::string error;
+        EXPECT_TRUE(pm::image::WritePng(display->Screenshot(), area, std::string(dir) + "/dialog-message.png", &error))
+            << error;
+    }
     Press(VK_NEWLINE, '\r');
     program.join();
     EXPECT_EQ(result.load(), ULONG(MBID_OK));

@@ -1,5 +1,7 @@
 #include "win/controls/menu_model.h"
 
+#include "win/controls/mnemonic.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -34,17 +36,7 @@ MenuNode* FindIn(std::vector<MenuNode>& items, USHORT id, bool deep) {
 
 }  // namespace
 
-char MenuNode::Mnemonic() const {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '~') continue;
-        if (text[i + 1] == '~') {
-            ++i;
-            continue;
-        }
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-    }
-    return 0;
-}
+char MenuNode::Mnemonic() const { return MnemonicOf(text); }
 
 MenuModel::MenuModel(std::span<const pm::res::MenuItem> items) : items_(CopyItems(items)) {}
 

@@ -2,6 +2,7 @@
 #include "win/dialog/dialog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "base/last_error.h"
@@ -9,6 +10,7 @@
 #include "win/controls/control_state.h"
 #include "win/controls/keys.h"
 #include "win/controls/look.h"
+#include "win/controls/mnemonic.h"
 #include "win/dialog/dialog_frame.h"
 #include "win/dialog/dialog_module.h"
 #include "win/dialog/navigation.h"
@@ -88,6 +90,28 @@ bool DialogKey(HWND hwnd, DialogState& d, MPARAM mp1, MPARAM mp2) {
     default:
         return false;
     }
+}
+
+// A character naming a control's mnemonic presses that button, or for a
+// label focuses the control after it.
+bool MnemonicKey(DialogState& d, const KeyInfo& key) {
+    if (!key.ch || key.ch > 0x7F || key.up || key.ctrl) return false;
+    char want = static_cast<char>(std::tolower(key.ch));
+    std::vector<NavItem> items = NavItems(d);
+    for (size_t i = 0; i < d.controls.size(); ++i) {
+        if ((items[i].style & WS_DISABLED) || !(items[i].style & WS_VISIBLE)) continue;
+        if (MnemonicOf(look::WindowText(d.controls[i])) != want) continue;
+        if (items[i].dlgCode & DLGC_PUSHBUTTON) {
+            WinSetFocus(HWND_DESKTOP, d.controls[i]);
+            WinSendMsg(d.controls[i], BM_CLICK, MPVOID, MPVOID);
+        } else if (items[i].dlgCode & DLGC_STATIC) {
+            FocusControl(d, NextTabStop(items, int(i), true));
+        } else {
+            FocusControl(d, int(i));
+        }
+        return true;
+    }
+    return false;
 }
 
 // Every enabled top-level window of the thread but the dialog (and what it
@@ -244,7 +268,7 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CONTROL:
         return 0;
     case WM_CHAR:
-        if (DialogKey(hwndDlg, *d, mp1, mp2)) return MRFROMLONG(TRUE);
+        if (DialogKey(hwndDlg, *d, mp1, mp2) || MnemonicKey(*d, ReadKey(mp1, mp2))) return MRFROMLONG(TRUE);
         break;
     default:
         break;
