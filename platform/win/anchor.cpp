@@ -3,11 +3,15 @@
 
 #include <csignal>
 
+#include "display/display.h"
+#include "win/compositor.h"
 #include "win/system.h"
 
 namespace pm::win {
 
 namespace {
+
+constexpr int kRestMs = 20;
 
 sem_t shutdownSignal;
 
@@ -135,7 +139,21 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
     if (!q) return TRUE;
     for (PendingSend* s : q->sends) s->done = true;  // senders get 0
     Sys().changed.notify_all();
-    if (Sys().pump == hmq) Sys().pump = 0;
+    if (Sys().pump == hmq) {
+        Sys().pump = 0;
+        if (pm::display::Display* d = pm::display::Current()) {
+            // Input still pending is for nobody now. Rest on the display once, so
+            // whoever waits for the screen to settle sees it settled.
+            PresentDamage(*d);
+            lock.unlock();
+            pm::display::Event ignored;
+            while (d->WaitEvent(ignored, kRestMs)) {
+            }
+            lock.lock();
+            q = Sys().queues.Get(hmq);
+            if (!q) return TRUE;
+        }
+    }
     if (Anchor* a = Sys().anchors.Get(q->hab)) a->queue = 0;
     Sys().queues.Remove(hmq);
     return TRUE;
