@@ -2,6 +2,8 @@
 // system finds it.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,6 +161,22 @@ TEST(ProgramResources, IconIsAnOpaqueCheckerboard) {
                 for (int x = 0; x < 8; ++x) black += c.At(col * 8 + x, 63 - (row * 8 + y)) == 0;
             EXPECT_EQ(black, (row + col) % 2 ? 49 : 0) << "cell " << col << "," << row;
         }
+}
+
+// The files next to the tables are what the generator wrote with them.
+TEST(ProgramResources, PictureFilesMatchTheBoundData) {
+    const struct {
+        const char* file;
+        ULONG type, id;
+    } pictures[] = {{"sun.bmp", RT_BITMAP, IDBMP_SUN}, {"icon.ico", RT_POINTER, IDPTR_ICON}};
+    for (const auto& p : pictures) {
+        std::ifstream in(std::string(KALDOVIR_RESOURCE_DIR "/") + p.file, std::ios::binary);
+        ASSERT_TRUE(in) << p.file;
+        const std::vector<BYTE> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const BinaryResource* res = FindBinary(NULLHANDLE, p.type, p.id);
+        ASSERT_NE(res, nullptr);
+        EXPECT_EQ(file, std::vector<BYTE>(res->data.begin(), res->data.end())) << p.file;
+    }
 }
 
 }  // namespace
