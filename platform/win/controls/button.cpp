@@ -61,9 +61,8 @@ void Paint(HWND hwnd, const Button& b) {
 }
 
 bool Inside(HWND hwnd, MPARAM mp1) {
-    RECTL r = look::WindowRect(hwnd);
-    LONG x = SHORT(SHORT1FROMMP(mp1)), y = SHORT(SHORT2FROMMP(mp1));
-    return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+    POINTL p = look::MousePoint(mp1);
+    return look::Contains(look::WindowRect(hwnd), p.x, p.y);
 }
 
 }  // namespace

@@ -32,6 +32,11 @@ void Bevel(HPS hps, const RECTL& r, bool raised, int width = 1);
 void FocusMark(HPS hps, const RECTL& r);
 void Text(HPS hps, std::string_view text, RECTL r, LONG rgb, ULONG flags);
 RECTL Inset(const RECTL& r, LONG d);
+inline bool Contains(const RECTL& r, LONG x, LONG y) {
+    return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+}
+// The pointer position of a mouse message, in the window's coordinates.
+inline POINTL MousePoint(MPARAM mp1) { return POINTL{SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))}; }
 
 // The window's own rectangle (0, 0, cx, cy).
 RECTL WindowRect(HWND hwnd);

@@ -294,7 +294,9 @@ void CheckMark(HPS hps, LONG x, LONG yMid, LONG rgb) {
     }
 }
 
-void PaintItem(HPS hps, const MenuNode& item, const RECTL& r, bool selected, LONG padLeft, LONG padRight) {
+void PaintItem(HPS hps, const MenuNode& item, const RECTL& r, bool selected, bool inPullDown) {
+    LONG padLeft = inPullDown ? kPullPadX + kCheckWidth : kBarPadX + ((item.attr & MIA_CHECKED) ? kCheckWidth : 0);
+    LONG padRight = inPullDown ? kPullPadX + 12 : kBarPadX;
     if (item.style & MIS_SEPARATOR) {
         LONG y = (r.yBottom + r.yTop) / 2;
         look::Fill(hps, RECTL{r.xLeft + 2, y, r.xRight - 2, y + 1}, look::kShadow);
@@ -310,7 +312,7 @@ void PaintItem(HPS hps, const MenuNode& item, const RECTL& r, bool selected, LON
         CheckMark(hps, r.xLeft + padLeft - kCheckWidth + 1, (r.yBottom + r.yTop) / 2, fore);
     }
     look::Text(hps, item.text, text, fore, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
-    if (item.style & MIS_SUBMENU && padRight > kPullPadX) {  // a pull-down inside a pull-down: an arrow
+    if ((item.style & MIS_SUBMENU) && inPullDown) {  // a pull-down inside a pull-down: an arrow
         LONG x = r.xRight - 8, y = (r.yBottom + r.yTop) / 2;
         GpiSetColor(hps, fore);
         for (LONG i = 0; i < 4; ++i) {
@@ -372,11 +374,7 @@ void Paint(HWND hwnd, const Menu& m) {
             look::Bevel(hps, look::Inset(w, 1), true, 1);
         }
         std::vector<RECTL> rects = Layout(hwnd, m);
-        for (size_t i = 0; i < rects.size(); ++i) {
-            const MenuNode& item = (*m.items)[i];
-            LONG left = bar ? kBarPadX + ((item.attr & MIA_CHECKED) ? kCheckWidth : 0) : kPullPadX + kCheckWidth;
-            PaintItem(hps, item, rects[i], int(i) == m.selected, left, bar ? kBarPadX : kPullPadX + 12);
-        }
+        for (size_t i = 0; i < rects.size(); ++i) PaintItem(hps, (*m.items)[i], rects[i], int(i) == m.selected, !bar);
     }
     WinEndPaint(hps);
 }
@@ -385,11 +383,6 @@ void Paint(HWND hwnd, const Menu& m) {
 // While a pull-down is open the menu that opened it holds the pointer, so
 // pull-downs never take activation from the frame, and a press anywhere else
 // ends the menu.
-
-LONG MouseX(MPARAM mp1) { return SHORT(SHORT1FROMMP(mp1)); }
-LONG MouseY(MPARAM mp1) { return SHORT(SHORT2FROMMP(mp1)); }
-
-bool Within(const RECTL& r, LONG x, LONG y) { return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop; }
 
 bool Selectable(const std::vector<MenuNode>* items, int i) {
     return items && i >= 0 && size_t(i) < items->size() && (*items)[size_t(i)].Selectable();
@@ -417,16 +410,17 @@ void PullDownPointer(HWND root, Menu& m, ULONG msg, POINTL p) {
 }
 
 MRESULT RootMouse(HWND root, Menu& m, ULONG msg, MPARAM mp1) {
-    LONG x = MouseX(mp1), y = MouseY(mp1);
+    POINTL at = look::MousePoint(mp1);
+    LONG x = at.x, y = at.y;
     if (m.pullDown) {
         POINTL p{x, y};
         WinMapWindowPoints(root, m.pullDown, &p, 1);
-        if (Within(look::WindowRect(m.pullDown), p.x, p.y)) {
+        if (look::Contains(look::WindowRect(m.pullDown), p.x, p.y)) {
             PullDownPointer(root, m, msg, p);
             return MRFROMLONG(TRUE);
         }
     }
-    int hit = Within(look::WindowRect(root), x, y) ? ItemAt(root, m, x, y) : -1;
+    int hit = look::Contains(look::WindowRect(root), x, y) ? ItemAt(root, m, x, y) : -1;
     bool selectable = Selectable(m.items, hit);
     switch (msg) {
     case WM_BUTTON1DOWN:
@@ -567,7 +561,7 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_MOUSEMOVE: {
             Menu* root = menus.Find(m.root);
             if (!root) return MRFROMLONG(TRUE);
-            POINTL p{MouseX(mp1), MouseY(mp1)};
+            POINTL p = look::MousePoint(mp1);
             WinMapWindowPoints(hwnd, m.root, &p, 1);
             return RootMouse(m.root, *root, msg, MPFROM2SHORT(p.x, p.y));
         }

@@ -83,8 +83,6 @@ void Paint(HWND hwnd, const Spin& s) {
     WinEndPaint(hps);
 }
 
-bool Within(const RECTL& r, LONG x, LONG y) { return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop; }
-
 MRESULT QueryValue(const Spin& s, MPARAM mp1, MPARAM mp2) {
     USHORT size = SHORT1FROMMP(mp2);
     if (!mp1) return MRFROMLONG(FALSE);
@@ -124,8 +122,10 @@ MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Spin& s = spins.Get(hwnd);
         WinSetFocus(HWND_DESKTOP, hwnd);
         RECTL r = look::WindowRect(hwnd);
-        LONG x = SHORT(SHORT1FROMMP(mp1)), y = SHORT(SHORT2FROMMP(mp1));
-        Arrow arrow = Within(UpRect(r), x, y) ? Arrow::Up : Within(DownRect(r), x, y) ? Arrow::Down : Arrow::None;
+        POINTL p = look::MousePoint(mp1);
+        Arrow arrow = look::Contains(UpRect(r), p.x, p.y)     ? Arrow::Up
+                      : look::Contains(DownRect(r), p.x, p.y) ? Arrow::Down
+                                                              : Arrow::None;
         if (arrow != Arrow::None) {
             s.held = arrow;
             WinSetCapture(HWND_DESKTOP, hwnd);

@@ -16,7 +16,7 @@ struct TitleBar {
 ControlStates<TitleBar> titleBars;
 
 POINTL ScreenPoint(HWND hwnd, MPARAM mp1) {
-    POINTL p{SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))};
+    POINTL p = look::MousePoint(mp1);
     WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
     return p;
 }
