@@ -1,0 +1,66 @@
+#include "core/render_export.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/prgdata.h"
+#include "display/display.h"
+#include "display/headless/headless.h"
+#include "gpi/target.h"
+#include "image/png.h"
+#include "render/render.h"
+
+static int ExportFailed(const std::string& reason) {
+    std::fprintf(stderr, "kaldovir: %s\n", reason.c_str());
+    return 2;
+}
+
+static void ReleaseCanvas(void) {
+    GpiDestroyPS(pPrgData->hpsMemory);
+    GpiDeleteBitmap(pPrgData->hbmMemory);
+    pPrgData->hpsMemory = NULLHANDLE;
+    pPrgData->hbmMemory = NULLHANDLE;
+}
+
+int RenderImage(const char* path, LONG cx, LONG cy, LONG background, LONG pattern) {
+    if (!path || !*path) return ExportFailed("no file name for the image");
+    const std::string size = std::to_string(cx) + "x" + std::to_string(cy);
+    if (cx < 1 || cy < 1 || cx > 32767 || cy > 32767)
+        return ExportFailed("image size " + size + " out of range (1x1 to 32767x32767)");
+
+    // The canvas takes the display's format; a headless one keeps the real
+    // screen out of it.
+    if (!pm::display::InstallHeadless(cx, cy, pm::PixelFormat::Xrgb8888))
+        return ExportFailed("cannot set up a screen of " + size + " pels");
+
+    bool fOwnRecord = pPrgData == nullptr;
+    if (fOwnRecord) {
+        pPrgData = static_cast<PPRGDATA>(std::calloc(1, sizeof(PRGDATA)));
+        if (!pPrgData) return ExportFailed("out of memory");
+    }
+    pPrgData->cxScreen = cx;
+    pPrgData->cyScreen = cy;
+    pPrgData->lBackground = background;
+    pPrgData->lPattern = pattern;
+
+    int rc = 0;
+    CreateBitmaps();
+    const pm::Surface* canvas = pm::gpi::BitmapSurface(pPrgData->hbmMemory);
+    if (!canvas || !canvas->Valid()) {
+        rc = ExportFailed("not enough memory for an image of " + size + " pels");
+    } else {
+        ChangeBackground();
+        ChangePattern();
+        std::string error;
+        if (!pm::image::WritePng(*canvas, RECTL{0, 0, cx, cy}, path, &error)) rc = ExportFailed(error);
+    }
+
+    ReleaseCanvas();
+    pm::display::Install(nullptr);
+    if (fOwnRecord) {
+        std::free(pPrgData);
+        pPrgData = nullptr;
+    }
+    return rc;
+}
