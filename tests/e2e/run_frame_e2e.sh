@@ -13,18 +13,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 frame=$build/tests/e2e/e2e_frame
 screen_diff=$build/tests/e2e/screen_diff
 input=$here/frame_input.txt
-convert=/usr/bin/convert  # by full path: another convert may come first in PATH
 W=1024
 H=768
 
 work=$(mktemp -d)
-xvfb_pid=""
+. "$here/xvfb_lib.sh"
 app_pid=""
 stop() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     app_pid=""
-    xvfb_pid=""
+    stop_xvfb
 }
 trap 'stop; rm -rf "$work"' EXIT
 
@@ -35,19 +33,6 @@ fail() {
     exit 1
 }
 
-# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds.
-poll() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.05
-    done
-}
-
-capture() { xwd -root -silent -display "$disp" | "$convert" xwd:- -depth 8 "rgb:$1"; }
-# The screen has settled when two captures in a row are equal.
-settled() { capture "$work/prev.rgb" && capture "$work/screen.rgb" && cmp -s "$work/prev.rgb" "$work/screen.rgb"; }
 lines() { wc -l <"$1"; }
 sdl_caught_up() { [ "$(grep -vc '^ready$' "$work/sdl.log")" -ge "$(lines "$work/headless.log")" ]; }
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
@@ -64,15 +49,11 @@ expect_pel() {
 expect_line() { grep -Eq "$1" "$work/sdl.log" || fail "no message matching: $1"; }
 
 for depth in "${depths[@]}"; do
-    disp=":$([ "$depth" = 24 ] && echo 95 || echo 96)"
     rm -f "$work"/*
     "$frame" --headless "${W}x${H}:$depth" --script "$input" --png "$work/headless.png" \
         --log "$work/headless.log" 2>"$work/headless.err" || fail "headless run failed"
 
-    Xvfb "$disp" -noreset -screen 0 "${W}x${H}x$depth" -nolisten tcp -displayfd 3 \
-        3>"$work/xvfb.fd" 2>"$work/xvfb.err" &
-    xvfb_pid=$!
-    poll 10 test -s "$work/xvfb.fd" || fail "Xvfb $disp did not start"
+    start_xvfb "$depth" || fail "Xvfb did not start"
 
     DISPLAY=$disp SDL_VIDEODRIVER=x11 "$frame" --sdl --log "$work/sdl.log" 2>"$work/sdl.err" &
     app_pid=$!

@@ -1,0 +1,113 @@
+// Runs the whole program in-process on the headless display: PrgMain on its
+// own thread, input injected from the test, checks on the composed screen,
+// the record and the profile file.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/prgdata.h"
+#include "core/startup.h"
+#include "display/headless/headless.h"
+#include "text/text.h"
+
+class AppScenario : public ::testing::Test {
+protected:
+    // A fresh, empty working folder for every test: the profile and the log go there.
+    void SetUp() override {
+        char tmpl[] = "/tmp/kaldovir-app-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        oldDir_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        std::string error;
+        ASSERT_TRUE(pm::text::Init(&error)) << error;
+    }
+
+    void TearDown() override {
+        if (program_.joinable()) {
+            // a test that leaves the program running ends it as the desktop would
+            Host(pm::display::Event::Kind::Quit);
+            program_.join();
+        }
+        pm::display::Install(nullptr);
+        std::filesystem::current_path(oldDir_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    void Start(LONG cx, LONG cy, pm::PixelFormat format = pm::PixelFormat::Xrgb8888,
+               std::vector<std::string> args = {}) {
+        display_ = pm::display::InstallHeadless(cx, cy, format);
+        ASSERT_NE(display_, nullptr);
+        args_ = {"kaldovir"};
+        for (auto& a : args) args_.push_back(a);
+        program_ = std::thread([this] {
+            std::vector<char*> argv;
+            for (auto& a : args_) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            exitCode_ = PrgMain(int(args_.size()), argv.data());
+        });
+        Idle();
+    }
+
+    void Idle() { ASSERT_TRUE(display_->WaitIdle(20000)) << "the program did not settle"; }
+
+    // A key press and release as the host delivers it, then wait until drawn.
+    void Key(USHORT vk, USHORT ch = 0, USHORT kc = 0) {
+        pm::display::Event e;
+        e.kind = pm::display::Event::Kind::Key;
+        e.vk = vk;
+        e.ch = ch;
+        e.kc = kc;
+        e.down = true;
+        display_->Inject(e);
+        e.down = false;
+        display_->Inject(e);
+        Idle();
+    }
+
+    // A click at a screen position (origin lower-left).
+    void Click(LONG x, LONG y, int button = 1) {
+        pm::display::Event e;
+        e.kind = pm::display::Event::Kind::Motion;
+        e.x = x;
+        e.y = y;
+        display_->Inject(e);
+        e.kind = pm::display::Event::Kind::Button;
+        e.button = button;
+        e.down = true;
+        display_->Inject(e);
+        e.down = false;
+        display_->Inject(e);
+        Idle();
+    }
+
+    void Host(pm::display::Event::Kind kind) {
+        pm::display::Event e;
+        e.kind = kind;
+        display_->Inject(e);
+    }
+
+    // Waits for the program to end by itself.
+    int Finish() {
+        program_.join();
+        return exitCode_;
+    }
+
+    uint32_t ScreenRgb(LONG x, LONG y) const {
+        pm::Surface s = display_->Screenshot();
+        return pm::RgbFromPel(s.Format(), s.PelAt(x, y));
+    }
+
+    std::filesystem::path dir_, oldDir_;
+    pm::display::HeadlessDisplay* display_ = nullptr;
+    std::vector<std::string> args_;
+    std::thread program_;
+    int exitCode_ = -1;
+};

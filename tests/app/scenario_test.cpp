@@ -1,0 +1,184 @@
+#include <filesystem>
+
+#include "app_fixture.h"
+#include "gpi/target.h"
+#include "resources/kaldovir.h"
+
+namespace {
+
+// The stored value of one key of the program's profile, or -99 when absent.
+LONG Stored(const char* key) {
+    HINI hini = PrfOpenProfile(NULLHANDLE, "kaldovir.ini");
+    LONG value = -99;
+    ULONG size = sizeof value;
+    if (!PrfQueryProfileData(hini, "KALDOVIR", key, &value, &size) || size != 4) value = -99;
+    PrfCloseProfile(hini);
+    return value;
+}
+
+void Store(LONG background, LONG pattern) {
+    HINI hini = PrfOpenProfile(NULLHANDLE, "kaldovir.ini");
+    PrfWriteProfileData(hini, "KALDOVIR", "PATTERN", &pattern, 4);
+    PrfWriteProfileData(hini, "KALDOVIR", "BACKGROUND", &background, 4);
+    PrfCloseProfile(hini);
+}
+
+}  // namespace
+
+class MainWindow : public AppScenario {
+protected:
+    // Starts the program and closes the About box with Enter.
+    void StartPastAbout(LONG cx = 320, LONG cy = 240) {
+        Start(cx, cy);
+        ASSERT_EQ(hwndc1, NULLHANDLE) << "the About box shows while the window is still being created";
+        Key(VK_NEWLINE);
+        ASSERT_NE(hwndc1, NULLHANDLE);
+    }
+
+    // Every screen pel (x, y) shows canvas pel (x - dx, y - dy) where the client covers it.
+    void ExpectScreenShowsCanvas(LONG dx, LONG dy) {
+        const pm::Surface* canvas = pm::gpi::BitmapSurface(pPrgData->hbmMemory);
+        ASSERT_NE(canvas, nullptr);
+        pm::Surface screen = display_->Screenshot();
+        LONG cx = pPrgData->cxScreen, cy = pPrgData->cyScreen;
+        for (LONG y = std::max(0, dy); y < std::min(cy, cy + dy); ++y)
+            for (LONG x = std::max(0, dx); x < std::min(cx, cx + dx); ++x)
+                ASSERT_EQ(screen.PelAt(x, y), canvas->PelAt(x - dx, y - dy)) << "at screen " << x << "," << y;
+    }
+
+    MRESULT SendChar(USHORT flags, USHORT ch, USHORT vk, UCHAR repeat = 1) {
+        return WinSendMsg(hwndc1, WM_CHAR, MPFROMSH2CH(flags, repeat, 0), MPFROM2SHORT(ch, vk));
+    }
+};
+
+TEST_F(MainWindow, FirstImageCoversTheScreenExactlyAfterTheAboutBox) {
+    Store(2, 1);  // red, fine grid: the outline must sit on the outermost pels
+    StartPastAbout(320, 240);
+    ExpectScreenShowsCanvas(0, 0);
+    EXPECT_EQ(ScreenRgb(0, 0), 0x000000u);
+    EXPECT_EQ(ScreenRgb(319, 239), 0x000000u);
+    EXPECT_EQ(ScreenRgb(5, 3), 0xFF0000u);
+    EXPECT_EQ(pPrgData->xClient, -1);
+    EXPECT_EQ(pPrgData->yClient, -1);
+}
+
+TEST_F(MainWindow, FirstArrowPressesLandAsTheRecordSays) {
+    struct Case {
+        USHORT vk;
+        LONG x, y;
+    } cases[] = {{VK_RIGHT, 0, -1}, {VK_LEFT, -2, -1}, {VK_UP, -1, 0}, {VK_DOWN, -1, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vk);
+        Store(0, 3);
+        StartPastAbout();
+        Key(c.vk);
+        EXPECT_EQ(pPrgData->xClient, c.x);
+        EXPECT_EQ(pPrgData->yClient, c.y);
+        ExpectScreenShowsCanvas(c.x, c.y);
+        Key(VK_ESC);
+        EXPECT_EQ(Finish(), 0);
+    }
+}
+
+TEST_F(MainWindow, KeyTableReturnsAndIgnores) {
+    StartPastAbout();
+    EXPECT_EQ(SendChar(KC_VIRTUALKEY | KC_KEYUP, 0, VK_RIGHT), (MRESULT)0);
+    EXPECT_EQ(SendChar(KC_CHAR, 'a', 0), (MRESULT)0);
+    EXPECT_EQ(SendChar(KC_VIRTUALKEY, 0, VK_NEWLINE), (MRESULT)0);
+    EXPECT_EQ(SendChar(KC_VIRTUALKEY, 0, VK_ENTER), (MRESULT)1);
+    EXPECT_EQ(SendChar(KC_VIRTUALKEY | KC_CHAR, ' ', VK_SPACE), (MRESULT)1);
+    EXPECT_EQ(pPrgData->xClient, -1) << "nothing moved yet";
+    // a repeat count of 5 still moves by one pel
+    EXPECT_EQ(SendChar(KC_VIRTUALKEY | KC_PREVDOWN, 0, VK_RIGHT, 5), (MRESULT)1);
+    EXPECT_EQ(pPrgData->xClient, 0);
+}
+
+TEST_F(MainWindow, BothButtonsOpenTheSettingsWhoseSpinButtonsRedrawAtOnce) {
+    for (int button : {1, 2}) {
+        SCOPED_TRACE(button);
+        Store(0, 0);
+        StartPastAbout();
+        Click(300, 10, button);  // far from the dialog
+        HWND dialog = WinQueryActiveWindow(HWND_DESKTOP);
+        ASSERT_NE(dialog, pPrgData->hwndFrame) << "the settings dialog is active";
+        Key(VK_TAB);  // from OK to the background spin button
+        Key(VK_UP);
+        EXPECT_EQ(pPrgData->lBackground, 1);
+        EXPECT_EQ(ScreenRgb(300, 10), 0xFFFFFFu) << "the image changes behind the dialog";
+        Key(VK_TAB);  // the pattern spin button
+        Key(VK_UP);
+        EXPECT_EQ(pPrgData->lPattern, 1);
+        EXPECT_EQ(ScreenRgb(0, 0), 0x000000u) << "outline in black on white";
+        Key(VK_DOWN);  // back to "None": the plain background again
+        EXPECT_EQ(pPrgData->lPattern, 0);
+        EXPECT_EQ(ScreenRgb(0, 0), 0xFFFFFFu);
+        Key(VK_ESC);  // cancel closes, keeps the choice
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), pPrgData->hwndFrame);
+        Key(VK_ESC);
+        EXPECT_EQ(Finish(), 0);
+        EXPECT_EQ(Stored("BACKGROUND"), 1);
+        EXPECT_EQ(Stored("PATTERN"), 0);
+    }
+}
+
+TEST_F(MainWindow, EscInTheAboutBoxDoesNothing) {
+    Start(320, 240);
+    Key(VK_ESC);
+    EXPECT_EQ(hwndc1, NULLHANDLE) << "only OK closes the About box";
+    Key(VK_SPACE);  // OK has the focus
+    EXPECT_NE(hwndc1, NULLHANDLE);
+}
+
+TEST_F(MainWindow, EveryClosePathSaves) {
+    enum Path { Esc, Exit, SystemClose, HostClose };
+    for (Path path : {Esc, Exit, SystemClose, HostClose}) {
+        SCOPED_TRACE(path);
+        std::filesystem::remove("kaldovir.ini");
+        StartPastAbout();
+        pPrgData->lBackground = 4;  // as the settings dialog would leave it
+        switch (path) {
+        case Esc: Key(VK_ESC); break;
+        case Exit: WinPostMsg(hwndc1, WM_COMMAND, MPFROMSHORT(IDM_EXIT), MPFROM2SHORT(CMDSRC_MENU, FALSE)); break;
+        case SystemClose:
+            WinPostMsg(pPrgData->hwndFrame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+            break;
+        case HostClose: Host(pm::display::Event::Kind::Close); break;
+        }
+        EXPECT_EQ(Finish(), 0);
+        EXPECT_EQ(Stored("BACKGROUND"), 4);
+        EXPECT_EQ(Stored("PATTERN"), 0);
+    }
+}
+
+TEST_F(MainWindow, QuitWithoutCloseSavesNothing) {
+    StartPastAbout();
+    Host(pm::display::Event::Kind::Quit);
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_FALSE(std::filesystem::exists("kaldovir.ini"));
+}
+
+TEST_F(MainWindow, StoredChoiceComesBackOnTheNextStart) {
+    StartPastAbout();
+    pPrgData->lBackground = 3;
+    pPrgData->lPattern = 2;
+    Key(VK_ESC);
+    ASSERT_EQ(Finish(), 0);
+    StartPastAbout();
+    EXPECT_EQ(pPrgData->lBackground, 3);
+    EXPECT_EQ(pPrgData->lPattern, 2);
+    EXPECT_EQ(ScreenRgb(100, 101), 0x00FF00u);
+}
+
+TEST_F(MainWindow, LegacySwitchesChangeNothingAndDebugStartsTheLog) {
+    Start(320, 240, pm::PixelFormat::Xrgb8888, {"-d", "/V", "-x", "stray"});
+    Key(VK_NEWLINE);
+    EXPECT_EQ(pPrgData->fDebug, 0u);
+    Key(VK_ESC);
+    Finish();
+    EXPECT_FALSE(std::filesystem::exists("kaldovir.dbg"));
+    Start(320, 240, pm::PixelFormat::Xrgb8888, {"--debug"});
+    Key(VK_NEWLINE);
+    Key(VK_ESC);
+    Finish();
+    EXPECT_TRUE(std::filesystem::exists("kaldovir.dbg"));
+}
