@@ -90,10 +90,8 @@ SIZEL PullDownSize(const std::vector<MenuNode>& items) {
 int ItemAt(HWND hwnd, const Menu& m, LONG x, LONG y) {
     std::vector<RECTL> rects = Layout(hwnd, m);
     if (IsTitleButton(hwnd)) return rects.empty() ? -1 : 0;
-    for (size_t i = 0; i < rects.size(); ++i) {
-        const RECTL& r = rects[i];
-        if (x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop) return int(i);
-    }
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (look::Contains(rects[i], x, y)) return int(i);
     return -1;
 }
 
@@ -110,8 +108,8 @@ void Select(HWND hwnd, Menu& m, int index) {
 std::vector<MenuNode>* PullDownOf(HWND root, Menu& m, int index) {
     if (!m.items || index < 0 || size_t(index) >= m.items->size()) return nullptr;
     MenuNode& item = (*m.items)[size_t(index)];
-    if ((item.style & MIS_SUBMENU) || !item.submenu.empty()) return item.submenu.empty() ? nullptr : &item.submenu;
-    if (IsTitleButton(root) && m.items->size() > 1) return m.items;
+    if (!item.submenu.empty()) return &item.submenu;
+    if (!(item.style & MIS_SUBMENU) && IsTitleButton(root) && m.items->size() > 1) return m.items;
     return nullptr;
 }
 
