@@ -89,7 +89,10 @@ protected:
     std::atomic<HWND> window{NULLHANDLE};
 };
 
-TEST_F(Shots, AboutDialogShowsTheSunInBothBitmapControls) {
+class AboutShots : public Shots, public ::testing::WithParamInterface<pm::PixelFormat> {};
+
+TEST_P(AboutShots, TheSunShowsInBothBitmapControls) {
+    display = pm::display::InstallHeadless(1024, 768, GetParam());
     pm::Surface shot = Run([](HAB) {
         return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE, IDD_ABOUT, nullptr);
     });
@@ -109,8 +112,10 @@ TEST_F(Shots, AboutDialogShowsTheSunInBothBitmapControls) {
     LONG rx = frame.x + right.x + right.cx / 2, ry = frame.y + right.y + right.cy / 2;
     EXPECT_NE(Pel(shot, lx, ly), 0xCCCCCCu);
     for (LONG d = -3; d <= 3; ++d) EXPECT_EQ(Pel(shot, lx + d, ly + d), Pel(shot, rx + d, ry + d));
-    Save(shot, "dialog-about.png");
+    if (GetParam() == pm::PixelFormat::Xrgb8888) Save(shot, "dialog-about.png");
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, AboutShots, ::testing::Values(pm::PixelFormat::Xrgb8888, pm::PixelFormat::Rgb565));
 
 TEST_F(Shots, SettingsDialogHasItsTitleAndFilledFields) {
     pm::Surface shot = Run([](HAB) {
