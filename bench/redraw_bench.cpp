@@ -1,0 +1,229 @@
+// The full redraw of the test image (background fill, then pattern and
+// outline) through the GPI, against the memory bandwidth limit (memset of the
+// canvas bytes) and against pixman and cairo doing the same drawing into a
+// buffer of the same size.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/prgdata.h"
+#include "gpi/target.h"
+#include "render/render.h"
+
+namespace {
+
+enum Pattern { kFine = 1, kCoarse = 2, kCircles = 3 };
+
+struct Screen {
+    LONG cx, cy;
+};
+
+// The canvas geometry as the program draws it, in y-up canvas coordinates.
+struct Geometry {
+    std::vector<LONG> columns, rows;  // grid lines (full length), or the centre cross
+    std::vector<LONG> radii;          // circles around the centre
+    LONG cx = 0, cy = 0;
+};
+
+Geometry GeometryOf(Pattern pattern, Screen s) {
+    Geometry g;
+    g.cx = s.cx;
+    g.cy = s.cy;
+    if (pattern == kCircles) {
+        g.columns = {s.cx / 2};
+        g.rows = {s.cy / 2};
+        for (LONG n = s.cy / 10; n > 0; n -= 2) g.radii.push_back(5 * n);
+        return g;
+    }
+    // 1920, 3840 and 7680 are all outside the width table: cx/30 and cy/20, or cx/15 and cy/10
+    LONG columnStep = pattern == kFine ? s.cx / 30 : s.cx / 15;
+    LONG rowStep = pattern == kFine ? s.cy / 20 : s.cy / 10;
+    for (LONG p = 0; p <= s.cx; p += columnStep) g.columns.push_back(p);
+    for (LONG p = 0; p <= s.cy; p += rowStep) g.rows.push_back(p);
+    return g;
+}
+
+// A one-pel circle (midpoint rasterisation) as rectangles: each run of steps
+// at one x is a 1-pel-wide column piece in the steep octants and a 1-pel-high
+// row piece in the flat ones, so pixman fills spans rather than single pels.
+void CircleRects(LONG xc, LONG yc, LONG r, std::vector<pixman_rectangle16_t>& out) {
+    auto rect = [&](LONG x, LONG y, LONG w, LONG h) {
+        out.push_back({int16_t(x), int16_t(y), uint16_t(w), uint16_t(h)});
+    };
+    auto run = [&](LONG x, LONG a, LONG b) {  // steps a..b at this x
+        LONG n = b - a + 1;
+        rect(xc + x, yc + a, 1, n), rect(xc - x, yc + a, 1, n), rect(xc + x, yc - b, 1, n), rect(xc - x, yc - b, 1, n);
+        rect(xc + a, yc + x, n, 1), rect(xc - b, yc + x, n, 1), rect(xc + a, yc - x, n, 1), rect(xc - b, yc - x, n, 1);
+    };
+    LONG x = r, y = 0, err = 1 - r, runStart = 0;
+    while (x >= y) {
+        LONG nextX = x;
+        ++y;
+        if (err < 0) {
+            err += 2 * y + 1;
+        } else {
+            --nextX;
+            err += 2 * (y - nextX) + 1;
+        }
+        if (nextX != x || nextX < y) {
+            run(x, runStart, y - 1);
+            runStart = y;
+        }
+        x = nextX;
+    }
+}
+
+void BM_Gpi(benchmark::State& state, Pattern pattern, Screen s) {
+    PRGDATA record = {};
+    pPrgData = &record;
+    record.cxScreen = s.cx;
+    record.cyScreen = s.cy;
+    record.lPattern = pattern;
+    CreateBitmaps();
+    const pm::Surface* canvas = pm::gpi::BitmapSurface(record.hbmMemory);
+    if (!canvas || !canvas->Valid()) {
+        state.SkipWithError("no canvas");
+        return;
+    }
+    for (auto _ : state) {
+        ChangeBackground();
+        ChangePattern();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(canvas->SizeBytes()));
+    GpiDestroyPS(record.hpsMemory);
+    GpiDeleteBitmap(record.hbmMemory);
+    pPrgData = nullptr;
+}
+
+struct Buffer {
+    explicit Buffer(Screen s)
+        : width(s.cx + 2), height(s.cy + 2), stride(size_t(width) * 4), data(stride * size_t(height)) {}
+    int width, height;
+    size_t stride;
+    std::vector<uint8_t> data;
+};
+
+void BM_Memset(benchmark::State& state, Screen s) {
+    Buffer b(s);
+    for (auto _ : state) {
+        std::memset(b.data.data(), 0, b.data.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.data.size()));
+}
+
+// pixman's direct fill, its fastest path for solid rectangles.
+void BM_Pixman(benchmark::State& state, Pattern pattern, Screen s) {
+    Buffer b(s);
+    auto* bits = reinterpret_cast<uint32_t*>(b.data.data());
+    const int strideWords = int(b.stride / 4);
+    const Geometry g = GeometryOf(pattern, s);
+    std::vector<pixman_rectangle16_t> rects;
+    for (auto _ : state) {
+        pixman_fill(bits, strideWords, 32, 0, 0, g.cx + 1, g.cy + 1, 0x000000);
+        rects.clear();
+        for (LONG r : g.radii) CircleRects(g.cx / 2, g.cy / 2, r, rects);
+        for (LONG x : g.columns) rects.push_back({int16_t(x), 0, 1, uint16_t(g.cy + 1)});
+        for (LONG y : g.rows) rects.push_back({0, int16_t(y), uint16_t(g.cx + 1), 1});
+        rects.push_back({0, 0, uint16_t(g.cx), 1});
+        rects.push_back({0, int16_t(g.cy - 1), uint16_t(g.cx), 1});
+        rects.push_back({0, 0, 1, uint16_t(g.cy)});
+        rects.push_back({int16_t(g.cx - 1), 0, 1, uint16_t(g.cy)});
+        for (const pixman_rectangle16_t& r : rects)
+            pixman_fill(bits, strideWords, 32, r.x, r.y, r.width, r.height, 0xFFFFFF);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.data.size()));
+}
+
+void BM_Cairo(benchmark::State& state, Pattern pattern, Screen s) {
+    Buffer b(s);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(b.data.data(), CAIRO_FORMAT_RGB24, b.width, b.height, int(b.stride));
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_width(cr, 1.0);
+    const Geometry g = GeometryOf(pattern, s);
+    for (auto _ : state) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_rectangle(cr, 0, 0, g.cx + 1, g.cy + 1);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        // pel centres at .5: a line through pel column x covers exactly that column
+        for (LONG r : g.radii) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, g.cx / 2 + 0.5, g.cy / 2 + 0.5, r, 0, 2 * M_PI);
+        }
+        for (LONG x : g.columns) {
+            cairo_move_to(cr, x + 0.5, 0);
+            cairo_line_to(cr, x + 0.5, g.cy + 1);
+        }
+        for (LONG y : g.rows) {
+            cairo_move_to(cr, 0, y + 0.5);
+            cairo_line_to(cr, g.cx + 1, y + 0.5);
+        }
+        cairo_rectangle(cr, 0.5, 0.5, g.cx - 1, g.cy - 1);
+        cairo_stroke(cr);
+        cairo_surface_flush(surface);
+        benchmark::ClobberMemory();
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.data.size()));
+}
+
+// Keeps each run's time per iteration for the ratios printed at the end.
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+std::string SizeName(Screen s) { return std::to_string(s.cx) + "x" + std::to_string(s.cy); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Screen screens[] = {{1920, 1080}, {3840, 2160}, {7680, 4320}};
+    const std::pair<Pattern, const char*> patterns[] = {{kFine, "fine"}, {kCoarse, "coarse"}, {kCircles, "circles"}};
+    for (Screen s : screens) {
+        benchmark::RegisterBenchmark(("memset/" + SizeName(s)).c_str(), BM_Memset, s)->Unit(benchmark::kMillisecond);
+        for (auto [pattern, name] : patterns) {
+            std::string base = std::string("redraw.") + name + "." + SizeName(s);
+            benchmark::RegisterBenchmark((base + "/gpi").c_str(), BM_Gpi, pattern, s)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((base + "/pixman").c_str(), BM_Pixman, pattern, s)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((base + "/cairo").c_str(), BM_Cairo, pattern, s)->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    // Each figure: the GPI's time over the reference's; 1.0 is parity, below 1 faster.
+    auto& t = reporter.seconds;
+    for (Screen s : screens)
+        for (auto [pattern, name] : patterns) {
+            std::string base = std::string("redraw.") + name + "." + SizeName(s);
+            if (!t.count(base + "/gpi")) continue;
+            double gpi = t[base + "/gpi"];
+            const std::pair<const char*, std::string> references[] = {
+                {"memset", "memset/" + SizeName(s)}, {"pixman", base + "/pixman"}, {"cairo", base + "/cairo"}};
+            for (const auto& [label, key] : references)
+                if (t.count(key) && t[key] > 0) std::printf("figure %s/%s %.2f\n", base.c_str(), label, gpi / t[key]);
+        }
+    benchmark::Shutdown();
+    return 0;
+}
