@@ -172,6 +172,14 @@ typedef struct _SIZEL {
 #define PMERR_INV_LENGTH_OR_COUNT 0x2092
 #define PMERR_INV_BITMAP_DIMENSION 0x2035
 #define PMERR_INV_INFO_TABLE 0x2086
+#define PMERR_INV_BOX_CONTROL 0x2120       // chosen: GpiBox control not DRO_*
+#define PMERR_INV_ARC_CONTROL 0x2121       // chosen: GpiFullArc control not DRO_*
+#define PMERR_INV_MULTIPLIER 0x2122        // chosen: negative or too large arc multiplier
+#define PMERR_INV_ARC_PARAMS 0x2123        // chosen: arc parameters the arc cannot draw
+#define PMERR_INV_ROP 0x2124               // chosen: raster operation not supported
+#define PMERR_INV_DC_TYPE 0x2125           // chosen: device context type not supported
+#define PMERR_BITMAP_IS_SELECTED 0x2126    // chosen: the bitmap is in use by another space
+#define PMERR_INV_BITMAP_FORMAT 0x2127     // chosen: planes or bit count not supported
 #define PMERR_INVALID_INI_FILE_HANDLE 0x1119
 #define PMERR_INI_FILE_IS_SYS_OR_USER 0x111A  // chosen
 #define PMERR_NOT_FOUND 0x1130  // chosen: profile key or application absent

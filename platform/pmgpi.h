@@ -13,6 +13,8 @@
 #define OD_INFO 6L
 #define OD_METAFILE 7L
 #define OD_MEMORY 8L
+#define DEV_ERROR 0L
+#define DEV_OK 1L
 typedef PSZ* PDEVOPENDATA;
 
 // GpiCreatePS options

@@ -1,0 +1,65 @@
+#include "gpi/objects.h"
+
+#include <algorithm>
+
+#include "base/last_error.h"
+#include "gpi/color.h"
+
+namespace pm::gpi {
+
+HandleTable<Dc>& Dcs() {
+    static HandleTable<Dc> table(kTagDc);
+    return table;
+}
+HandleTable<Ps>& Spaces() {
+    static HandleTable<Ps> table(kTagPs);
+    return table;
+}
+HandleTable<Bitmap>& Bitmaps() {
+    static HandleTable<Bitmap> table(kTagBitmap);
+    return table;
+}
+
+Dc* FindDc(HDC hdc) {
+    Dc* dc = Dcs().Get(hdc);
+    if (!dc) SetLastError(PMERR_INVALID_HDC);
+    return dc;
+}
+Ps* FindPs(HPS hps) {
+    Ps* ps = Spaces().Get(hps);
+    if (!ps) SetLastError(PMERR_INVALID_HPS);
+    return ps;
+}
+Bitmap* FindBitmap(HBITMAP hbm) {
+    Bitmap* bm = Bitmaps().Get(hbm);
+    if (!bm) SetLastError(PMERR_INVALID_HBITMAP);
+    return bm;
+}
+
+Target TargetOf(const Ps& ps) {
+    Target t;
+    if (ps.window) {
+        t.surface = ps.window;
+        t.clip.x0 = std::max(ps.clip.x0, 0);
+        t.clip.y0 = std::max(ps.clip.y0, 0);
+        t.clip.x1 = std::min(ps.clip.x1, ps.window->Width());
+        t.clip.y1 = std::min(ps.clip.y1, ps.window->Height());
+        t.dx = ps.origin.x;
+        t.dy = ps.origin.y;
+    } else if (Bitmap* bm = Bitmaps().Get(ps.bitmap)) {
+        t.surface = &bm->surface;
+        t.bitmap = bm;
+        t.clip = {0, 0, bm->surface.Width(), bm->surface.Height()};
+    }
+    return t;
+}
+
+void Emit(const Target& t, const Prim& p) {
+    if (t.surface) Draw(*t.surface, t.clip, p);
+}
+
+void FlushBitmap(Bitmap&) {}
+
+uint32_t CurrentPel(const Ps& ps, PixelFormat f) { return PelFromRgb(f, RgbOf(ps, ps.color)); }
+
+}  // namespace pm::gpi

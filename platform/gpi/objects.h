@@ -1,0 +1,66 @@
+// The objects behind device-context, presentation-space and bitmap handles.
+#pragma once
+
+#include <array>
+
+#include "base/handle_table.h"
+#include "base/surface.h"
+#include "gpi/raster.h"
+#include "pm.h"
+
+namespace pm::gpi {
+
+struct Dc {
+    PixelFormat format = PixelFormat::Xrgb8888;
+};
+
+struct Bitmap {
+    Surface surface;
+    USHORT bitCount = 32;          // as created: 16, 24 or 32
+    HPS selectedIn = NULLHANDLE;   // a bitmap is selected into one space at a time
+};
+
+struct Ps {
+    HDC dc = NULLHANDLE;
+    HBITMAP bitmap = NULLHANDLE;   // memory space: the selected bitmap
+    Surface* window = nullptr;     // window space: the window's backing surface
+    POINTL origin{0, 0};           // window space: its lower-left pel on the surface
+    Clip clip;                     // window space: the drawable part, surface coordinates
+    PixelFormat format = PixelFormat::Xrgb8888;
+
+    POINTL position{0, 0};
+    LONG color = CLR_DEFAULT;
+    bool rgbMode = false;
+    std::array<uint32_t, 16> table{};
+    ARCPARAMS arc{1, 1, 0, 0};
+};
+
+HandleTable<Dc>& Dcs();
+HandleTable<Ps>& Spaces();
+HandleTable<Bitmap>& Bitmaps();
+
+// The object behind a handle, or null with PMERR_INVALID_H* set.
+Dc* FindDc(HDC hdc);
+Ps* FindPs(HPS hps);
+Bitmap* FindBitmap(HBITMAP hbm);
+
+// Where a space draws: surface (null while a memory space has no bitmap),
+// the visible part and the shift from space to surface coordinates.
+struct Target {
+    Surface* surface = nullptr;
+    Bitmap* bitmap = nullptr;
+    Clip clip;
+    int64_t dx = 0, dy = 0;
+};
+Target TargetOf(const Ps& ps);
+
+// Draws a primitive (surface coordinates) on the space's target.
+void Emit(const Target& t, const Prim& p);
+
+// Brings the bitmap's pels up to date before anything reads or copies them.
+void FlushBitmap(Bitmap& bm);
+
+// The current colour as a pel of the target's format.
+uint32_t CurrentPel(const Ps& ps, PixelFormat f);
+
+}  // namespace pm::gpi

@@ -1,0 +1,117 @@
+// Device contexts and presentation spaces.
+#include <cstring>
+#include <memory>
+
+#include "base/last_error.h"
+#include "display/display.h"
+#include "gpi/color.h"
+#include "gpi/device.h"
+#include "gpi/objects.h"
+#include "gpi/target.h"
+#include "pmgpi.h"
+
+namespace pm::gpi {
+
+PixelFormat DeviceFormat() {
+    const display::Display* d = display::Current();
+    return d ? d->Format() : PixelFormat::Xrgb8888;
+}
+
+namespace {
+
+HPS AddSpace(std::unique_ptr<Ps> ps) {
+    ps->table = DefaultColorTable();
+    HPS hps = Spaces().Add(std::move(ps));
+    if (!hps) SetLastError(PMERR_INSUFFICIENT_MEMORY);
+    return hps;
+}
+
+}  // namespace
+
+HPS CreateWindowPS(Surface& surface, POINTL origin, RECTL clip) {
+    auto ps = std::make_unique<Ps>();
+    ps->window = &surface;
+    ps->format = surface.Format();
+    ps->origin = origin;
+    ps->clip = {clip.xLeft, clip.yBottom, clip.xRight, clip.yTop};
+    return AddSpace(std::move(ps));
+}
+
+void SetWindowPSClip(HPS hps, RECTL clip) {
+    if (Ps* ps = Spaces().Get(hps); ps && ps->window) ps->clip = {clip.xLeft, clip.yBottom, clip.xRight, clip.yTop};
+}
+
+}  // namespace pm::gpi
+
+using namespace pm::gpi;
+using pm::SetLastError;
+
+HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData, HDC hdcComp) {
+    if (lType != OD_MEMORY) {
+        SetLastError(PMERR_INV_DC_TYPE);
+        return NULLHANDLE;
+    }
+    if (lCount < 0 || (lCount > 0 && !pdopData)) {
+        SetLastError(PMERR_INV_LENGTH_OR_COUNT);
+        return NULLHANDLE;
+    }
+    auto dc = std::make_unique<Dc>();
+    dc->format = DeviceFormat();
+    if (hdcComp) {
+        const Dc* comp = FindDc(hdcComp);
+        if (!comp) return NULLHANDLE;
+        dc->format = comp->format;
+    }
+    HDC hdc = Dcs().Add(std::move(dc));
+    if (!hdc) SetLastError(PMERR_INSUFFICIENT_MEMORY);
+    return hdc;
+}
+
+// Spaces made on the context keep working: they copied its format.
+HDC DevCloseDC(HDC hdc) {
+    if (!Dcs().Remove(hdc)) {
+        SetLastError(PMERR_INVALID_HDC);
+        return HDC(DEV_ERROR);
+    }
+    return HDC(DEV_OK);
+}
+
+HPS GpiCreatePS(HAB hab, HDC hdc, PSIZEL psizlSize, ULONG flOptions) {
+    const Dc* dc = FindDc(hdc);
+    if (!dc) return NULLHANDLE;
+    if (psizlSize && (psizlSize->cx < 0 || psizlSize->cy < 0)) {
+        SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+        return NULLHANDLE;
+    }
+    auto ps = std::make_unique<Ps>();
+    ps->dc = hdc;
+    ps->format = dc->format;
+    return AddSpace(std::move(ps));
+}
+
+BOOL GpiDestroyPS(HPS hps) {
+    std::unique_ptr<Ps> ps = Spaces().Remove(hps);
+    if (!ps) {
+        SetLastError(PMERR_INVALID_HPS);
+        return FALSE;
+    }
+    if (Bitmap* bm = Bitmaps().Get(ps->bitmap)) {
+        FlushBitmap(*bm);
+        bm->selectedIn = NULLHANDLE;
+    }
+    return TRUE;
+}
+
+// Pairs of (planes, bits per pel), the device's own format first.
+BOOL GpiQueryDeviceBitmapFormats(HPS hps, LONG lCount, PLONG alArray) {
+    const Ps* ps = FindPs(hps);
+    if (!ps) return FALSE;
+    if (lCount <= 0 || !alArray) {
+        SetLastError(PMERR_INV_LENGTH_OR_COUNT);
+        return FALSE;
+    }
+    const bool deep = ps->format == pm::PixelFormat::Xrgb8888;
+    const LONG formats[] = {1, deep ? 24 : 16, 1, deep ? 32 : 24, 1, deep ? 16 : 32};
+    for (LONG i = 0; i < lCount; ++i) alArray[i] = size_t(i) < std::size(formats) ? formats[i] : 0;
+    return TRUE;
+}

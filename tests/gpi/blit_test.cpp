@@ -1,0 +1,121 @@
+#include <vector>
+
+#include "gpi_fixture.h"
+
+using namespace gpi_test;
+
+namespace {
+
+// Paints every pel with a colour made from its coordinates.
+void Paint(Canvas& c) {
+    GpiCreateLogColorTable(c.hps, 0, LCOLF_RGB, 0, 0, nullptr);
+    for (LONG y = 0; y < c.cy; ++y)
+        for (LONG x = 0; x < c.cx; ++x) {
+            GpiSetColor(c.hps, (x << 16) | (y << 8) | 0x40);
+            POINTL p = {x, y};
+            GpiSetPel(c.hps, &p);
+        }
+}
+
+LONG Blit(const Canvas& to, const Canvas& from, std::vector<POINTL> pts, LONG rop = ROP_SRCCOPY) {
+    return GpiBitBlt(to.hps, from.hps, LONG(pts.size()), pts.data(), rop, BBO_AND);
+}
+
+}  // namespace
+
+TEST(BitBlt, UpperRightIsExclusiveAndPlacementOneToOne) {
+    Canvas src(16, 16), dst(16, 16);
+    Paint(src);
+    ASSERT_EQ(Blit(dst, src, {{2, 3}, {6, 5}, {2, 3}, {6, 5}}), GPI_OK);
+    for (LONG y = 0; y < 16; ++y)
+        for (LONG x = 0; x < 16; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 3 && y < 5;
+            EXPECT_EQ(dst.At(x, y), inside ? src.At(x, y) : 0) << x << "," << y;
+        }
+    // three points: the source has the target's size
+    dst.Clear(CLR_BLACK);
+    ASSERT_EQ(Blit(dst, src, {{0, 0}, {3, 2}, {10, 11}}), GPI_OK);
+    EXPECT_EQ(dst.At(0, 0), src.At(10, 11));
+    EXPECT_EQ(dst.At(2, 1), src.At(12, 12));
+    EXPECT_EQ(dst.At(3, 1), 0);
+}
+
+TEST(BitBlt, ClipsBothSidesAndFarCoordinates) {
+    Canvas src(8, 8), dst(8, 8);
+    Paint(src);
+    ASSERT_EQ(Blit(dst, src, {{-2, -2}, {4, 4}, {4, 4}, {10, 10}}), GPI_OK);
+    EXPECT_EQ(dst.At(0, 0), src.At(6, 6));
+    EXPECT_EQ(dst.At(1, 1), src.At(7, 7));
+    EXPECT_EQ(dst.At(2, 2), 0);  // its source lies outside
+    ASSERT_EQ(Blit(dst, src, {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN},
+                              {INT32_MAX, INT32_MAX}}),
+              GPI_OK);
+    EXPECT_EQ(dst.At(5, 3), src.At(5, 3));
+    EXPECT_EQ(Blit(dst, src, {{4, 4}, {2, 2}, {0, 0}}), GPI_OK);  // empty target
+}
+
+TEST(BitBlt, ConvertsBetweenFormats) {
+    Canvas deep(4, 4, 32), shallow(4, 4, 16), back(4, 4, 24);
+    deep.Clear(CLR_GREEN);
+    GpiSetColor(deep.hps, CLR_PALEGRAY);
+    POINTL p = {1, 2};
+    GpiSetPel(deep.hps, &p);
+    ASSERT_EQ(Blit(shallow, deep, {{0, 0}, {4, 4}, {0, 0}, {4, 4}}), GPI_OK);
+    ASSERT_EQ(Blit(back, shallow, {{0, 0}, {4, 4}, {0, 0}, {4, 4}}), GPI_OK);
+    EXPECT_EQ(back.At(0, 0), 0x00FF00);
+    EXPECT_EQ(back.At(1, 2), 0xCECFCE);  // 0xCCCCCC through 5-6-5 bits
+}
+
+TEST(BitBlt, OverlappingCopyWithinOneSurface) {
+    Canvas c(10, 10), ref(10, 10);
+    Paint(c);
+    Paint(ref);
+    ASSERT_EQ(Blit(c, c, {{2, 3}, {10, 10}, {0, 0}}), GPI_OK);  // up and right by (2, 3)
+    for (LONG y = 3; y < 10; ++y)
+        for (LONG x = 2; x < 10; ++x) EXPECT_EQ(c.At(x, y), ref.At(x - 2, y - 3)) << x << "," << y;
+    Paint(c);
+    ASSERT_EQ(Blit(c, c, {{0, 0}, {8, 7}, {2, 3}}), GPI_OK);  // down and left
+    for (LONG y = 0; y < 7; ++y)
+        for (LONG x = 0; x < 8; ++x) EXPECT_EQ(c.At(x, y), ref.At(x + 2, y + 3)) << x << "," << y;
+}
+
+TEST(BitBlt, StretchAndRasterOperations) {
+    Canvas src(2, 2), dst(4, 4);
+    Paint(src);
+    ASSERT_EQ(Blit(dst, src, {{0, 0}, {4, 4}, {0, 0}, {2, 2}}), GPI_OK);
+    EXPECT_EQ(dst.At(1, 1), src.At(0, 0));
+    EXPECT_EQ(dst.At(2, 1), src.At(1, 0));
+    EXPECT_EQ(dst.At(3, 3), src.At(1, 1));
+
+    dst.Clear(CLR_BLUE);
+    ASSERT_EQ(Blit(dst, src, {{0, 0}, {2, 2}, {0, 0}}, ROP_SRCPAINT), GPI_OK);
+    EXPECT_EQ(dst.At(1, 1), src.At(1, 1) | 0xFF);
+    ASSERT_EQ(Blit(dst, src, {{0, 0}, {1, 1}, {0, 0}}, ROP_NOTSRCCOPY), GPI_OK);
+    EXPECT_EQ(dst.At(0, 0), ~src.At(0, 0) & 0xFFFFFF);
+    ASSERT_EQ(GpiBitBlt(dst.hps, NULLHANDLE, 2, std::vector<POINTL>{{0, 0}, {4, 4}}.data(), ROP_ONE, 0), GPI_OK);
+    EXPECT_EQ(dst.At(3, 0), 0xFFFFFF);
+
+    pm::TakeLastError();
+    EXPECT_EQ(Blit(dst, src, {{0, 0}, {1, 1}, {0, 0}}, 0x5A), GPI_ERROR);
+    EXPECT_EQ(ERRORIDERROR(pm::TakeLastError()), PMERR_INV_ROP);
+    EXPECT_EQ(Blit(dst, src, {{0, 0}, {1, 1}}), GPI_ERROR);
+    EXPECT_EQ(GpiBitBlt(dst.hps, dst.hbm, 3, std::vector<POINTL>(3).data(), ROP_SRCCOPY, 0), GPI_ERROR);
+}
+
+TEST(Blend, CoverageInTheCurrentColourForBothFormats) {
+    for (USHORT bits : {USHORT(16), USHORT(32)}) {
+        Canvas c(4, 3, bits);
+        c.Clear(CLR_BLACK);
+        GpiSetColor(c.hps, CLR_WHITE);
+        const uint8_t mask[] = {255, 0, 128, 0xEE,  // top row; the 4th byte is pitch padding
+                                0, 255, 0, 0xEE};
+        pm::gpi::BlendMask(c.hps, 1, 1, mask, 3, 2, 4);
+        EXPECT_EQ(c.At(1, 2), 0xFFFFFF);
+        EXPECT_EQ(c.At(2, 2), 0);
+        EXPECT_NEAR(c.At(3, 2) & 0xFF, 0x80, 8);
+        EXPECT_EQ(c.At(2, 1), 0xFFFFFF);
+        EXPECT_EQ(c.At(1, 1), 0);
+        pm::gpi::BlendMask(c.hps, -5, -5, mask, 3, 2, 4);  // wholly outside
+        EXPECT_EQ(c.At(0, 0), 0);
+    }
+}
