@@ -134,31 +134,31 @@ HMODULE DialogModule(HWND hwnd) {
     return NULLHANDLE;
 }
 
-DialogSpec SpecFromTemplate(const pm::res::DialogTemplate& tmpl) {
+DialogLayout SpecFromTemplate(const pm::res::DialogTemplate& tmpl) {
     DialogUnits du = SystemDialogUnits();
-    DialogSpec spec;
-    spec.title = tmpl.text ? tmpl.text : "";
-    spec.id = USHORT(tmpl.id);
-    spec.style = tmpl.style;
-    spec.frameFlags = tmpl.frameFlags;
-    spec.rect = du.Rect(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
+    DialogLayout layout;
+    layout.title = tmpl.text ? tmpl.text : "";
+    layout.id = USHORT(tmpl.id);
+    layout.style = tmpl.style;
+    layout.frameFlags = tmpl.frameFlags;
+    layout.rect = du.Rect(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
     // The units count up to the title bar; the bar sits on top of them, so
     // the template's top row of controls stays clear of it.
-    if (tmpl.frameFlags & FCF_TITLEBAR) spec.rect.yTop += WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    if (tmpl.frameFlags & FCF_TITLEBAR) layout.rect.yTop += WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
     for (const auto& item : tmpl.items)
-        spec.controls.push_back(ControlSpec{item.cls, USHORT(item.id), item.text ? item.text : "", item.style,
+        layout.controls.push_back(ControlLayout{item.cls, USHORT(item.id), item.text ? item.text : "", item.style,
                                             du.Rect(item.x, item.y, item.cx, item.cy)});
-    return spec;
+    return layout;
 }
 
-HWND CreateDialog(const DialogSpec& spec, HWND parent, HWND owner, PFNWP proc, HMODULE hmod, PVOID params) {
-    HWND frame = CreateDialogFrame(spec, parent, owner);
+HWND CreateDialog(const DialogLayout& layout, HWND parent, HWND owner, PFNWP proc, HMODULE hmod, PVOID params) {
+    HWND frame = CreateDialogFrame(layout, parent, owner);
     if (!frame) return NULLHANDLE;
     DialogState& d = dialogs.Create(frame);
     d.proc = proc;
     d.hmod = hmod;
     d.frameProc = SubclassDialogFrame(frame, DialogWindowProc);
-    for (const ControlSpec& c : spec.controls) {
+    for (const ControlLayout& c : layout.controls) {
         HWND hwnd = WinCreateWindow(frame, c.cls, c.text.c_str(), c.style, c.rect.xLeft, c.rect.yBottom,
                                     c.rect.xRight - c.rect.xLeft, c.rect.yTop - c.rect.yBottom, frame, HWND_BOTTOM,
                                     c.id, nullptr, nullptr);
@@ -172,7 +172,7 @@ HWND CreateDialog(const DialogSpec& spec, HWND parent, HWND owner, PFNWP proc, H
     HWND candidate = first >= 0 ? d.controls[size_t(first)] : NULLHANDLE;
     bool focusTaken = LONGFROMMR(WinSendMsg(frame, WM_INITDLG, MPFROMHWND(candidate), MPFROMP(params))) != 0;
     if (!dialogs.Find(frame)) return NULLHANDLE;  // the procedure destroyed it
-    if (spec.style & WS_VISIBLE) WinShowWindow(frame, TRUE);
+    if (layout.style & WS_VISIBLE) WinShowWindow(frame, TRUE);
     if (!focusTaken) WinSetFocus(HWND_DESKTOP, candidate ? candidate : frame);
     return frame;
 }

@@ -10,7 +10,7 @@
 
 namespace pm::win {
 
-struct ControlSpec {
+struct ControlLayout {
     PCSZ cls;
     USHORT id;
     std::string text;
@@ -18,20 +18,20 @@ struct ControlSpec {
     RECTL rect;  // pels, relative to the dialog's lower-left corner
 };
 
-struct DialogSpec {
+struct DialogLayout {
     std::string title;
     USHORT id;
     ULONG style;       // WS_*, FS_*
     ULONG frameFlags;  // FCF_*
     RECTL rect;        // pels, relative to the parent
-    std::vector<ControlSpec> controls;
+    std::vector<ControlLayout> controls;
 };
 
 // The pel layout of a template, in the system font's dialog units.
-DialogSpec SpecFromTemplate(const pm::res::DialogTemplate& tmpl);
+DialogLayout SpecFromTemplate(const pm::res::DialogTemplate& tmpl);
 
 // Creates the dialog hidden, its controls in order, sends WM_INITDLG, gives
 // the focus and shows it when its style says WS_VISIBLE. NULLHANDLE on failure.
-HWND CreateDialog(const DialogSpec& spec, HWND parent, HWND owner, PFNWP proc, HMODULE hmod, PVOID params);
+HWND CreateDialog(const DialogLayout& layout, HWND parent, HWND owner, PFNWP proc, HMODULE hmod, PVOID params);
 
 }  // namespace pm::win

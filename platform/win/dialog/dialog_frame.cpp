@@ -4,14 +4,14 @@
 
 namespace pm::win {
 
-HWND CreateDialogFrame(const DialogSpec& spec, HWND parent, HWND owner) {
+HWND CreateDialogFrame(const DialogLayout& layout, HWND parent, HWND owner) {
     FRAMECDATA data{};
     data.cb = sizeof data;
-    data.flCreateFlags = spec.frameFlags;
-    data.idResources = spec.id;
-    const RECTL& r = spec.rect;
-    return WinCreateWindow(parent, WC_FRAME, spec.title.c_str(), spec.style & ~WS_VISIBLE, r.xLeft, r.yBottom,
-                           r.xRight - r.xLeft, r.yTop - r.yBottom, owner, HWND_TOP, spec.id, &data, nullptr);
+    data.flCreateFlags = layout.frameFlags;
+    data.idResources = layout.id;
+    const RECTL& r = layout.rect;
+    return WinCreateWindow(parent, WC_FRAME, layout.title.c_str(), layout.style & ~WS_VISIBLE, r.xLeft, r.yBottom,
+                           r.xRight - r.xLeft, r.yTop - r.yBottom, owner, HWND_TOP, layout.id, &data, nullptr);
 }
 
 PFNWP SubclassDialogFrame(HWND frame, PFNWP proc) { return WinSubclassWindow(frame, proc); }

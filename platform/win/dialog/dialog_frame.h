@@ -8,7 +8,7 @@
 
 namespace pm::win {
 
-HWND CreateDialogFrame(const DialogSpec& spec, HWND parent, HWND owner);
+HWND CreateDialogFrame(const DialogLayout& layout, HWND parent, HWND owner);
 // Installs proc as the frame's procedure and returns the one it replaces.
 PFNWP SubclassDialogFrame(HWND frame, PFNWP proc);
 HAB DialogAnchor(HWND hwnd);

@@ -67,7 +67,7 @@ MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-DialogSpec Layout(PCSZ text, PCSZ caption, ULONG idWindow, ULONG style, const std::vector<BoxButton>& buttons) {
+DialogLayout Layout(PCSZ text, PCSZ caption, ULONG idWindow, ULONG style, const std::vector<BoxButton>& buttons) {
     const LONG fh = look::FontHeight(), avg = look::AvgCharWidth();
     const LONG border = std::max<LONG>(1, WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME));
     const LONG title = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
@@ -86,29 +86,29 @@ DialogSpec Layout(PCSZ text, PCSZ caption, ULONG idWindow, ULONG style, const st
     LONG cx = std::min(std::max({textCx, rowCx, 30 * avg}) + 2 * margin + 2 * border, std::max<LONG>(screenCx, 1));
     LONG cy = 2 * border + title + margin + LONG(lines.size()) * lineHeight + margin + buttonCy + margin / 2;
 
-    DialogSpec spec;
-    spec.title = caption ? caption : "";
-    spec.id = USHORT(idWindow);
-    spec.style = WS_SAVEBITS | FS_DLGBORDER | WS_VISIBLE;
-    spec.frameFlags = FCF_TITLEBAR | FCF_DLGBORDER | ((style & MB_MOVEABLE) ? FCF_SYSMENU : 0);
+    DialogLayout layout;
+    layout.title = caption ? caption : "";
+    layout.id = USHORT(idWindow);
+    layout.style = WS_SAVEBITS | FS_DLGBORDER | WS_VISIBLE;
+    layout.frameFlags = FCF_TITLEBAR | FCF_DLGBORDER | ((style & MB_MOVEABLE) ? FCF_SYSMENU : 0);
     LONG x = (screenCx - cx) / 2, y = (screenCy - cy) / 2;
-    spec.rect = RECTL{x, y, x + cx, y + cy};
+    layout.rect = RECTL{x, y, x + cx, y + cy};
 
     size_t defIndex = std::min<size_t>((style & 0x0F00) >> 8, buttons.size() - 1);
     LONG bx = (cx - rowCx) / 2, by = border + margin / 2;
     for (size_t i = 0; i < buttons.size(); ++i) {
         ULONG bs = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == defIndex ? BS_DEFAULT : 0) | (i == 0 ? WS_GROUP : 0);
-        spec.controls.push_back(
-            ControlSpec{WC_BUTTON, buttons[i].id, buttons[i].text, bs, RECTL{bx, by, bx + buttonCx, by + buttonCy}});
+        layout.controls.push_back(
+            ControlLayout{WC_BUTTON, buttons[i].id, buttons[i].text, bs, RECTL{bx, by, bx + buttonCx, by + buttonCy}});
         bx += buttonCx + gap;
     }
     LONG top = cy - border - title - margin;
     for (const std::string& line : lines) {
-        spec.controls.push_back(ControlSpec{WC_STATIC, USHORT(0xFFFF), line, WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER,
+        layout.controls.push_back(ControlLayout{WC_STATIC, USHORT(0xFFFF), line, WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER,
                                             RECTL{border + margin, top - lineHeight, cx - border - margin, top}});
         top -= lineHeight;
     }
-    return spec;
+    return layout;
 }
 
 }  // namespace
@@ -123,13 +123,13 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         return MBID_ERROR;
     }
     std::vector<BoxButton> buttons = ButtonsOf(flStyle);
-    DialogSpec spec = Layout(pszText, pszCaption, idWindow, flStyle, buttons);
+    DialogLayout layout = Layout(pszText, pszCaption, idWindow, flStyle, buttons);
     USHORT escape = 0;
     for (const BoxButton& b : buttons)
         if (b.id == MBID_CANCEL) escape = MBID_CANCEL;
     if (!escape && buttons.size() == 1) escape = buttons[0].id;
 
-    HWND box = CreateDialog(spec, hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, MessageBoxProc, NULLHANDLE,
+    HWND box = CreateDialog(layout, hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, MessageBoxProc, NULLHANDLE,
                             nullptr);
     if (!box) return MBID_ERROR;
     escapeResults.Create(box) = escape;
