@@ -1,0 +1,111 @@
+// Raster speed against the memory limit: a fill of the whole surface through
+// GpiBox against memset of the same bytes, and a whole-surface GpiBitBlt
+// against memcpy.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/surface.h"
+#include "figures.h"
+#include "gpi/target.h"
+#include "pm.h"
+
+namespace {
+
+struct Size {
+    LONG cx, cy;
+};
+constexpr Size kSizes[] = {{640, 480}, {1920, 1080}, {3840, 2160}, {7680, 4320}};
+
+std::string Name(Size s) { return std::to_string(s.cx) + "x" + std::to_string(s.cy); }
+
+// A memory space with a 32-bit bitmap selected.
+struct Space {
+    HDC hdc;
+    HPS hps;
+    HBITMAP hbm;
+    explicit Space(Size s) {
+        hdc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+        SIZEL page = {0, 0};
+        hps = GpiCreatePS(0, hdc, &page, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+        BITMAPINFOHEADER2 h{};
+        h.cbFix = sizeof h;
+        h.cx = ULONG(s.cx);
+        h.cy = ULONG(s.cy);
+        h.cPlanes = 1;
+        h.cBitCount = 32;
+        hbm = GpiCreateBitmap(hps, &h, 0, nullptr, nullptr);
+        GpiSetBitmap(hps, hbm);
+    }
+    ~Space() {
+        GpiDestroyPS(hps);
+        GpiDeleteBitmap(hbm);
+        DevCloseDC(hdc);
+    }
+    size_t Bytes() const { return pm::gpi::BitmapSurface(hbm)->SizeBytes(); }
+};
+
+void BM_Fill(benchmark::State& state, Size s) {
+    Space sp(s);
+    POINTL origin = {0, 0}, corner = {s.cx - 1, s.cy - 1};
+    LONG color = CLR_RED;
+    for (auto _ : state) {
+        GpiSetColor(sp.hps, color = color == CLR_RED ? CLR_BLUE : CLR_RED);
+        GpiMove(sp.hps, &origin);
+        GpiBox(sp.hps, DRO_FILL, &corner, 1, 1);
+        benchmark::DoNotOptimize(GpiQueryPel(sp.hps, &origin));  // drawing may be deferred until read
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sp.Bytes()));
+}
+
+void BM_Memset(benchmark::State& state, Size s) {
+    pm::Surface surface(s.cx, s.cy, pm::PixelFormat::Xrgb8888);
+    std::memset(surface.Data(), 0, surface.SizeBytes());  // pages in before timing, as the bitmap's are
+    int value = 0;
+    for (auto _ : state) {
+        std::memset(surface.Data(), value ^= 0x55, surface.SizeBytes());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(surface.SizeBytes()));
+}
+
+void BM_Copy(benchmark::State& state, Size s) {
+    Space from(s), to(s);
+    POINTL pts[4] = {{0, 0}, {s.cx, s.cy}, {0, 0}, {s.cx, s.cy}};
+    for (auto _ : state) {
+        GpiBitBlt(to.hps, from.hps, 4, pts, ROP_SRCCOPY, BBO_AND);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(to.Bytes()));
+}
+
+void BM_Memcpy(benchmark::State& state, Size s) {
+    pm::Surface from(s.cx, s.cy, pm::PixelFormat::Xrgb8888), to(s.cx, s.cy, pm::PixelFormat::Xrgb8888);
+    std::memset(from.Data(), 0x33, from.SizeBytes());
+    std::memset(to.Data(), 0, to.SizeBytes());
+    for (auto _ : state) {
+        std::memcpy(to.Data(), from.Data(), to.SizeBytes());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(to.SizeBytes()));
+}
+
+void Register() {
+    for (Size s : kSizes) {
+        const std::string n = Name(s);
+        using Fn = void (*)(benchmark::State&, Size);
+        const std::pair<const char*, Fn> benches[] = {
+            {"BM_Fill/", BM_Fill}, {"BM_Memset/", BM_Memset}, {"BM_Copy/", BM_Copy}, {"BM_Memcpy/", BM_Memcpy}};
+        for (auto [name, fn] : benches)
+            benchmark::RegisterBenchmark((std::string(name) + n).c_str(), fn, s)
+                ->UseRealTime()
+                ->MinTime(0.3)
+                ->Unit(benchmark::kMillisecond);
+        kaldovir::bench::AddFigure("fill." + n + "/memset", "BM_Fill/" + n, "BM_Memset/" + n);
+        kaldovir::bench::AddFigure("copy." + n + "/memcpy", "BM_Copy/" + n, "BM_Memcpy/" + n);
+    }
+}
+KALDOVIR_BENCH_SETUP(Register);
+
+}  // namespace
