@@ -6,7 +6,6 @@
 
 #include "core/prgdata.h"
 #include "display/display.h"
-#include "display/headless/headless.h"
 #include "gpi/target.h"
 #include "image/png.h"
 #include "render/render.h"
@@ -29,10 +28,9 @@ int RenderImage(const char* path, LONG cx, LONG cy, LONG background, LONG patter
     if (cx < 1 || cy < 1 || cx > 32767 || cy > 32767)
         return ExportFailed("image size " + size + " out of range (1x1 to 32767x32767)");
 
-    // The canvas takes the display's format; a headless one keeps the real
-    // screen out of it.
-    if (!pm::display::InstallHeadless(cx, cy, pm::PixelFormat::Xrgb8888))
-        return ExportFailed("cannot set up a screen of " + size + " pels");
+    // With no display the canvas takes the graphics part's own 32-bit XRGB
+    // format, and no screen buffer doubles the memory a large image needs.
+    pm::display::Install(nullptr);
 
     bool fOwnRecord = pPrgData == nullptr;
     if (fOwnRecord) {
@@ -57,7 +55,6 @@ int RenderImage(const char* path, LONG cx, LONG cy, LONG background, LONG patter
     }
 
     ReleaseCanvas();
-    pm::display::Install(nullptr);
     if (fOwnRecord) {
         std::free(pPrgData);
         pPrgData = nullptr;
