@@ -190,6 +190,9 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         case SC_MINIMIZE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE); break;
         case SC_RESTORE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE); break;
+        case SC_APPMENU:
+            if (HWND menu = WinWindowFromID(hwnd, FID_MENU)) WinSendMsg(menu, MM_STARTMENUMODE, MPFROMSHORT(TRUE), nullptr);
+            break;
         default: break;
         }
         return nullptr;

@@ -75,11 +75,23 @@ void Motion(const display::Event& e) {
     if (HWND target = PointerTarget(e.x, e.y, &p)) PostPointer(target, WM_MOUSEMOVE, p);
 }
 
+// The system's own accelerator: F10 opens the menu bar of the focus window's
+// frame before any window sees the key, so it works whatever the client does
+// with keys.
+bool MenuKey(const display::Event& e, HWND target) {
+    if (e.vk != VK_F10 || (e.kc & (KC_SHIFT | KC_CTRL | KC_ALT))) return false;
+    HWND frame = TopLevelOf(target);
+    if (!WinWindowFromID(frame, FID_MENU)) return false;
+    if (e.down && !e.repeat) PostToWindow(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_APPMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    return true;
+}
+
 void Key(const display::Event& e) {
     Lock lock(Sys().mutex);
     heldModifiers = e.kc;
     HWND target = FindQuiet(Sys().focus) ? Sys().focus : Sys().active;
-    if (target && !Disabled(target)) PostToWindow(target, WM_CHAR, CharMp1(e), CharMp2(e));
+    if (!target || Disabled(target) || MenuKey(e, target)) return;
+    PostToWindow(target, WM_CHAR, CharMp1(e), CharMp2(e));
 }
 
 }  // namespace

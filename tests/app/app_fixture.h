@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -47,11 +49,13 @@ protected:
         ASSERT_NE(display_, nullptr);
         args_ = {"kaldovir"};
         for (auto& a : args) args_.push_back(a);
+        done_ = false;
         program_ = std::thread([this] {
             std::vector<char*> argv;
             for (auto& a : args_) argv.push_back(a.data());
             argv.push_back(nullptr);
             exitCode_ = PrgMain(int(args_.size()), argv.data());
+            done_ = true;
         });
         Idle();
     }
@@ -94,8 +98,12 @@ protected:
         display_->Inject(e);
     }
 
-    // Waits for the program to end by itself.
+    // Waits for the program to end by itself; one that does not is ended
+    // as the desktop would end it, and the test fails.
     int Finish() {
+        for (int i = 0; i < 400 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(done_) << "the program did not end";
+        if (!done_) Host(pm::display::Event::Kind::Quit);
         program_.join();
         return exitCode_;
     }
@@ -110,4 +118,5 @@ protected:
     std::vector<std::string> args_;
     std::thread program_;
     int exitCode_ = -1;
+    std::atomic<bool> done_ = false;
 };

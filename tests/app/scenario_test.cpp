@@ -138,7 +138,10 @@ TEST_F(MainWindow, EveryClosePathSaves) {
         pPrgData->lBackground = 4;  // as the settings dialog would leave it
         switch (path) {
         case Esc: Key(VK_ESC); break;
-        case Exit: WinPostMsg(hwndc1, WM_COMMAND, MPFROMSHORT(IDM_EXIT), MPFROM2SHORT(CMDSRC_MENU, FALSE)); break;
+        case Exit:  // F10 opens the menu bar at its first item, Exit
+            Key(VK_F10);
+            Key(VK_NEWLINE);
+            break;
         case SystemClose:
             WinPostMsg(pPrgData->hwndFrame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
             break;
