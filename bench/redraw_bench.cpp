@@ -7,13 +7,13 @@
 #include <pixman.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/prgdata.h"
+#include "figures.h"
 #include "gpi/target.h"
 #include "render/render.h"
 
@@ -95,6 +95,9 @@ void BM_Gpi(benchmark::State& state, Pattern pattern, Screen s) {
     for (auto _ : state) {
         ChangeBackground();
         ChangePattern();
+        // The GPI may defer drawing until the canvas is read; a paint reads
+        // it, so the redraw counts only once its pels are there.
+        benchmark::DoNotOptimize(pm::gpi::BitmapSurface(record.hbmMemory));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(canvas->SizeBytes()));
@@ -180,50 +183,30 @@ void BM_Cairo(benchmark::State& state, Pattern pattern, Screen s) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.data.size()));
 }
 
-// Keeps each run's time per iteration for the ratios printed at the end.
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 std::string SizeName(Screen s) { return std::to_string(s.cx) + "x" + std::to_string(s.cy); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Figures: the GPI's time over memset of the canvas bytes, and over pixman
+// and cairo drawing the same image; 1.0 is parity, below 1 faster.
+void RegisterRedraws() {
     const Screen screens[] = {{1920, 1080}, {3840, 2160}, {7680, 4320}};
     const std::pair<Pattern, const char*> patterns[] = {{kFine, "fine"}, {kCoarse, "coarse"}, {kCircles, "circles"}};
     for (Screen s : screens) {
-        benchmark::RegisterBenchmark(("memset/" + SizeName(s)).c_str(), BM_Memset, s)->Unit(benchmark::kMillisecond);
+        const std::string memset = "redraw.memset." + SizeName(s);
+        benchmark::RegisterBenchmark(memset.c_str(), BM_Memset, s)->Unit(benchmark::kMillisecond);
         for (auto [pattern, name] : patterns) {
-            std::string base = std::string("redraw.") + name + "." + SizeName(s);
+            const std::string base = std::string("redraw.") + name + "." + SizeName(s);
             benchmark::RegisterBenchmark((base + "/gpi").c_str(), BM_Gpi, pattern, s)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((base + "/pixman").c_str(), BM_Pixman, pattern, s)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((base + "/cairo").c_str(), BM_Cairo, pattern, s)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((base + "/pixman").c_str(), BM_Pixman, pattern, s)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((base + "/cairo").c_str(), BM_Cairo, pattern, s)
+                ->Unit(benchmark::kMillisecond);
+            kaldovir::bench::AddFigure(base + "/memset", base + "/gpi", memset);
+            kaldovir::bench::AddFigure(base + "/pixman", base + "/gpi", base + "/pixman");
+            kaldovir::bench::AddFigure(base + "/cairo", base + "/gpi", base + "/cairo");
         }
     }
-    benchmark::Initialize(&argc, argv);
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    // Each figure: the GPI's time over the reference's; 1.0 is parity, below 1 faster.
-    auto& t = reporter.seconds;
-    for (Screen s : screens)
-        for (auto [pattern, name] : patterns) {
-            std::string base = std::string("redraw.") + name + "." + SizeName(s);
-            if (!t.count(base + "/gpi")) continue;
-            double gpi = t[base + "/gpi"];
-            const std::pair<const char*, std::string> references[] = {
-                {"memset", "memset/" + SizeName(s)}, {"pixman", base + "/pixman"}, {"cairo", base + "/cairo"}};
-            for (const auto& [label, key] : references)
-                if (t.count(key) && t[key] > 0) std::printf("figure %s/%s %.2f\n", base.c_str(), label, gpi / t[key]);
-        }
-    benchmark::Shutdown();
-    return 0;
 }
+
+KALDOVIR_BENCH_SETUP(RegisterRedraws);
+
+}  // namespace
