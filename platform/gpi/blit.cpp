@@ -90,6 +90,11 @@ void Copy(Surface& dst, const Clip& dclip, int64_t tx, int64_t ty, const Surface
     const PixelFormat df = dst.Format(), sf = src.Format();
     const int bd = BytesPerPel(df), bs = BytesPerPel(sf);
     const uint32_t white = PelFromRgb(df, 0xFFFFFF);
+    if (rop == ROP_SRCCOPY && df == sf && &dst != &src && ox == 0 && x0 == 0 && x1 == dst.Width() &&
+        x1 == src.Width() && dst.Stride() == src.Stride()) {  // whole rows: one block
+        std::memcpy(dst.Row(int32_t(y0)), src.Row(int32_t(y0 + oy)), size_t(y1 - y0) * dst.Stride());
+        return;
+    }
     std::vector<uint8_t> row;
     const bool upward = &dst == &src && oy < 0;
     for (int64_t i = 0; i < y1 - y0; ++i) {

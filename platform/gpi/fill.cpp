@@ -1,22 +1,77 @@
 #include "gpi/fill.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 namespace pm::gpi {
+namespace {
+
+void FillPattern(uint8_t* p, size_t bytes, __m128i v, uint32_t v32) {
+    // head up to 16-byte alignment, 4 bytes at a time (bytes is a multiple of 2 or 4)
+    while (bytes >= 4 && (reinterpret_cast<uintptr_t>(p) & 15)) {
+        std::memcpy(p, &v32, 4);
+        p += 4;
+        bytes -= 4;
+    }
+    for (; bytes >= 64; p += 64, bytes -= 64) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 16), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 32), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 48), v);
+    }
+    for (; bytes >= 16; p += 16, bytes -= 16) _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+    for (; bytes >= 4; p += 4, bytes -= 4) std::memcpy(p, &v32, 4);
+    if (bytes) std::memcpy(p, &v32, bytes);
+}
+
+}  // namespace
 
 void Fill32(uint32_t* p, size_t n, uint32_t v) {
-    // 64-bit stores; the wide paths come with the speed work
-    if (n && (reinterpret_cast<uintptr_t>(p) & 4)) {
-        *p++ = v;
-        --n;
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) p[i] = v;
+        return;
     }
-    const uint64_t w = (uint64_t(v) << 32) | v;
-    for (size_t i = 0; i < n / 2; ++i) std::memcpy(p + 2 * i, &w, 8);
-    if (n & 1) p[n - 1] = v;
+    FillPattern(reinterpret_cast<uint8_t*>(p), n * 4, _mm_set1_epi32(int(v)), v);
 }
 
 void Fill16(uint16_t* p, size_t n, uint16_t v) {
-    for (size_t i = 0; i < n; ++i) p[i] = v;
+    if (n < 16) {
+        for (size_t i = 0; i < n; ++i) p[i] = v;
+        return;
+    }
+    if (reinterpret_cast<uintptr_t>(p) & 2) {  // to 4-byte alignment, so the pattern stays in phase
+        *p++ = v;
+        --n;
+    }
+    const uint32_t v32 = (uint32_t(v) << 16) | v;
+    FillPattern(reinterpret_cast<uint8_t*>(p), n * 2, _mm_set1_epi32(int(v32)), v32);
 }
+
+void StreamFill(void* dst, size_t bytes, uint32_t pattern32) {
+    const __m128i v = _mm_set1_epi32(int(pattern32));
+    auto* p = static_cast<__m128i*>(dst);
+    for (size_t i = 0; i < bytes / 16; i += 4) {
+        _mm_stream_si128(p + i, v);
+        _mm_stream_si128(p + i + 1, v);
+        _mm_stream_si128(p + i + 2, v);
+        _mm_stream_si128(p + i + 3, v);
+    }
+}
+
+void StreamCopy(void* dst, const void* src, size_t bytes) {
+    auto* d = static_cast<__m128i*>(dst);
+    const auto* s = static_cast<const __m128i*>(src);
+    for (size_t i = 0; i < bytes / 16; i += 4) {
+        const __m128i a = _mm_load_si128(s + i), b = _mm_load_si128(s + i + 1);
+        const __m128i c = _mm_load_si128(s + i + 2), e = _mm_load_si128(s + i + 3);
+        _mm_stream_si128(d + i, a);
+        _mm_stream_si128(d + i + 1, b);
+        _mm_stream_si128(d + i + 2, c);
+        _mm_stream_si128(d + i + 3, e);
+    }
+}
+
+void StreamDone() { _mm_sfence(); }
 
 }  // namespace pm::gpi

@@ -54,12 +54,6 @@ Target TargetOf(const Ps& ps) {
     return t;
 }
 
-void Emit(const Target& t, const Prim& p) {
-    if (t.surface) Draw(*t.surface, t.clip, p);
-}
-
-void FlushBitmap(Bitmap&) {}
-
 uint32_t CurrentPel(const Ps& ps, PixelFormat f) { return PelFromRgb(f, RgbOf(ps, ps.color)); }
 
 }  // namespace pm::gpi

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "base/handle_table.h"
 #include "base/surface.h"
@@ -18,6 +19,7 @@ struct Bitmap {
     Surface surface;
     USHORT bitCount = 32;          // as created: 16, 24 or 32
     HPS selectedIn = NULLHANDLE;   // a bitmap is selected into one space at a time
+    std::vector<Prim> pending;     // drawn but not yet rasterised, oldest first
 };
 
 struct Ps {
@@ -54,11 +56,15 @@ struct Target {
 };
 Target TargetOf(const Ps& ps);
 
-// Draws a primitive (surface coordinates) on the space's target.
+// Draws a primitive (surface coordinates) on the space's target. On a
+// bitmap it is deferred, and rasterised band by band with the others while
+// each band's rows are in the cache.
 void Emit(const Target& t, const Prim& p);
 
 // Brings the bitmap's pels up to date before anything reads or copies them.
 void FlushBitmap(Bitmap& bm);
+// Whether bitmaps defer their drawing (on by default; tests compare both).
+void SetDeferred(bool on);
 
 // The current colour as a pel of the target's format.
 uint32_t CurrentPel(const Ps& ps, PixelFormat f);

@@ -18,6 +18,13 @@ int64_t CeilDiv(i128 n, i128 d) {  // d > 0
     return int64_t(q);
 }
 
+uint64_t Isqrt64(uint64_t n) {
+    uint64_t s = uint64_t(std::sqrt(double(n)));
+    while (s * s > n) --s;
+    while ((s + 1) * (s + 1) <= n) ++s;
+    return s;
+}
+
 uint64_t Isqrt(u128 n) {
     uint64_t s = uint64_t(std::sqrt(static_cast<long double>(n)));
     while (u128(s) * s > n) --s;
@@ -30,19 +37,30 @@ uint64_t Isqrt(u128 n) {
 // centres lie within the ellipse grown by half a pel. For a circle that is
 // x^2 + dy^2 <= r^2 + r.
 int64_t HalfWidth(int64_t rx, int64_t ry, int64_t dy) {
-    if (rx == ry) return int64_t(Isqrt(u128(rx) * rx + rx - u128(dy) * dy));
+    if (rx == ry) return int64_t(Isqrt64(uint64_t(rx) * uint64_t(rx) + uint64_t(rx) - uint64_t(dy) * uint64_t(dy)));
     const u128 a = u128(2 * rx + 1), b = u128(2 * ry + 1);
     return int64_t(Isqrt(a * a * (b * b - u128(4) * dy * dy)) / uint64_t(2 * b));
 }
 
-void FillClipped(Surface& s, const Clip& clip, int32_t y, int64_t xa, int64_t xb, uint32_t pel) {
+void FillClipped(const RowView& s, const Clip& clip, int32_t y, int64_t xa, int64_t xb, uint32_t pel) {
     xa = std::max<int64_t>(xa, clip.x0);
     xb = std::min<int64_t>(xb, clip.x1 - 1);
-    if (xa <= xb) FillSpan(s.Row(y), s.Format(), int32_t(xa), int32_t(xb) + 1, pel);
+    if (xa > xb) return;
+    if (xb - xa < 8) {  // the sides of rings and steep lines: a pel or a few, not worth a call
+        uint8_t* row = s.Row(y);
+        if (s.format == PixelFormat::Xrgb8888) {
+            for (int64_t x = xa; x <= xb; ++x) std::memcpy(row + 4 * x, &pel, 4);
+        } else {
+            const uint16_t v = uint16_t(pel);
+            for (int64_t x = xa; x <= xb; ++x) std::memcpy(row + 2 * x, &v, 2);
+        }
+        return;
+    }
+    FillSpan(s.Row(y), s.format, int32_t(xa), int32_t(xb) + 1, pel);
 }
 
-void RectRows(Surface& s, const Prim& p, int32_t y0, int32_t y1) {
-    const PixelFormat f = s.Format();
+void RectRows(const RowView& s, const Prim& p, int32_t y0, int32_t y1) {
+    const PixelFormat f = s.format;
     const int32_t xa = int32_t(p.x0), xb = int32_t(p.x1) + 1;
     if (xb - xa == 1) {  // a vertical line: one pel a row
         const size_t off = size_t(xa) * BytesPerPel(f);
@@ -64,7 +82,7 @@ void RectRows(Surface& s, const Prim& p, int32_t y0, int32_t y1) {
 // Lines are normalised to run along their major axis in increasing order, so
 // a line and its reverse cover the same pels. Along the major axis step t the
 // minor offset is round(t * minor / major), halves rounded up.
-void LineRows(Surface& s, const Clip& clip, const Prim& p, int32_t y0, int32_t y1) {
+void LineRows(const RowView& s, const Clip& clip, const Prim& p, int32_t y0, int32_t y1) {
     const int64_t dx = p.x1 - p.x0, dy = p.y1 - p.y0;
     const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     if (adx >= ady) {  // x-major, x0 <= x1
@@ -88,13 +106,13 @@ void LineRows(Surface& s, const Clip& clip, const Prim& p, int32_t y0, int32_t y
 
 // A ring's pels in a row are those of the grown ellipse that have a
 // 4-neighbour outside it: one pel wide, 8-connected and symmetric.
-void EllipseRows(Surface& s, const Clip& clip, const Prim& p, int32_t y0, int32_t y1) {
+void EllipseRows(const RowView& s, const Clip& clip, const Prim& p, int32_t y0, int32_t y1, const int32_t* table) {
     const int64_t rx = p.x1, ry = p.y1;
     for (int32_t y = y0; y < y1; ++y) {
         const int64_t d = y - p.y0, dy = d < 0 ? -d : d;
-        const int64_t hi = HalfWidth(rx, ry, dy);
+        const int64_t hi = table ? table[dy] : HalfWidth(rx, ry, dy);
         int64_t lo = 0;
-        if (p.kind == Prim::Kind::Ring && dy < ry) lo = std::min(hi, HalfWidth(rx, ry, dy + 1) + 1);
+        if (p.kind == Prim::Kind::Ring && dy < ry) lo = std::min(hi, (table ? table[dy + 1] : HalfWidth(rx, ry, dy + 1)) + 1);
         if (lo == 0) {
             FillClipped(s, clip, y, p.x0 - hi, p.x0 + hi, p.pel);
         } else {
@@ -165,7 +183,27 @@ bool MakeEllipse(const Clip& clip, int64_t cx, int64_t cy, int64_t rx, int64_t r
     return true;
 }
 
-void DrawRows(Surface& s, const Clip& clip, const Prim& p, int32_t y0, int32_t y1) {
+std::vector<int32_t> HalfWidthTable(const Prim& p) {
+    constexpr int64_t kMaxTable = 1 << 16;
+    std::vector<int32_t> table;
+    if ((p.kind != Prim::Kind::Ring && p.kind != Prim::Kind::Disc) || p.y1 > kMaxTable) return table;
+    const int64_t rx = p.x1, ry = p.y1;
+    table.resize(size_t(ry) + 1);
+    if (rx != ry) {
+        for (int64_t dy = 0; dy <= ry; ++dy) table[size_t(dy)] = int32_t(HalfWidth(rx, ry, dy));
+        return table;
+    }
+    // x^2 + dy^2 <= r^2 + r, walking x down as dy grows
+    const int64_t limit = rx * rx + rx;
+    int64_t x = rx;
+    for (int64_t dy = 0; dy <= ry; ++dy) {
+        while (x * x + dy * dy > limit) --x;
+        table[size_t(dy)] = int32_t(x);
+    }
+    return table;
+}
+
+void DrawRows(const RowView& s, const Clip& clip, const Prim& p, int32_t y0, int32_t y1, const int32_t* halfWidths) {
     y0 = std::max(y0, p.rowLo);
     y1 = std::min(y1, p.rowHi);
     if (y0 >= y1) return;
@@ -173,7 +211,7 @@ void DrawRows(Surface& s, const Clip& clip, const Prim& p, int32_t y0, int32_t y
     case Prim::Kind::Rect: RectRows(s, p, y0, y1); break;
     case Prim::Kind::Line: LineRows(s, clip, p, y0, y1); break;
     case Prim::Kind::Ring:
-    case Prim::Kind::Disc: EllipseRows(s, clip, p, y0, y1); break;
+    case Prim::Kind::Disc: EllipseRows(s, clip, p, y0, y1, halfWidths); break;
     }
 }
 
