@@ -40,7 +40,7 @@ int Render(const Options& o) {
     if (!o.sizeGiven) {
         std::string error;
         if (!pm::display::QueryNativeSize(o.display, &cx, &cy, &error)) {
-            std::fprintf(stderr, "kaldovir: no display to take the size from (%s); give --size WxH\n", error.c_str());
+            std::fprintf(stderr, "kaldovir: no display to take the size from; give --size WxH\n");
             return 2;
         }
     }

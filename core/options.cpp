@@ -42,6 +42,11 @@ bool ParseSize(std::string_view text, LONG* width, LONG* height) {
            ParseNumber(text.substr(x + 1), 1, 32767, height);
 }
 
+// -V, -d, -x and their "/" forms: accepted everywhere, with no effect.
+bool IsLegacySwitch(std::string_view arg) {
+    return arg.size() == 2 && (arg[0] == '-' || arg[0] == '/') && (arg[1] == 'V' || arg[1] == 'd' || arg[1] == 'x');
+}
+
 std::string Choices(PSZ* names, LONG count) {
     std::string s;
     for (LONG i = 0; i < count; ++i) s += (i ? ", " : "") + std::to_string(i) + " " + names[i];
@@ -116,7 +121,7 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
                 return false;
             }
             o->patternGiven = true;
-        } else if (unknown.empty()) {
+        } else if (unknown.empty() && !IsLegacySwitch(argv[i])) {
             unknown = argv[i];
         }
     }

@@ -234,9 +234,9 @@ std::unique_ptr<Display> Fail(std::string* error, std::string message, SDL_Windo
     return nullptr;
 }
 
-}  // namespace
-
-std::unique_ptr<Display> OpenSdl(const SdlOptions& options, std::string* error) {
+// Starts SDL's video on a host that can be there and reads the chosen
+// monitor's native mode; false with one line in *error.
+bool InitVideo(const SdlOptions& options, SDL_DisplayMode* mode, std::string* error) {
     // Without this the window surface goes through software OpenGL, many times slower.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A test pattern stays up when the user works on another monitor.
@@ -260,19 +260,39 @@ std::unique_ptr<Display> OpenSdl(const SdlOptions& options, std::string* error) 
                                        ": " + SDL_GetError()
                                  : kNoDisplay;
         }
-        return nullptr;
+        return false;
     }
-    if (!options.allowVirtual && IsVirtualDriver(SDL_GetCurrentVideoDriver())) return Fail(error, kNoDisplay);
-
+    std::string problem;
     const int monitors = SDL_GetNumVideoDisplays();
-    if (options.monitor < 0 || options.monitor >= monitors) {
-        return Fail(error, "display " + std::to_string(options.monitor) + " does not exist; " +
-                               std::to_string(monitors) + (monitors == 1 ? " display" : " displays") +
-                               " found (0 .. " + std::to_string(monitors - 1) + ")");
+    if (!options.allowVirtual && IsVirtualDriver(SDL_GetCurrentVideoDriver())) {
+        problem = kNoDisplay;
+    } else if (options.monitor < 0 || options.monitor >= monitors) {
+        problem = "display " + std::to_string(options.monitor) + " does not exist; " + std::to_string(monitors) +
+                  (monitors == 1 ? " display" : " displays") + " found (0 .. " + std::to_string(monitors - 1) + ")";
+    } else if (SDL_GetDesktopDisplayMode(options.monitor, mode) != 0) {
+        problem = std::string("cannot read the display mode: ") + SDL_GetError();
     }
+    if (problem.empty()) return true;
+    Fail(error, problem);
+    return false;
+}
+
+}  // namespace
+
+bool QueryNativeSize(int monitor, LONG* width, LONG* height, std::string* error) {
+    SdlOptions options;
+    options.monitor = monitor;
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(options.monitor, &mode) != 0)
-        return Fail(error, std::string("cannot read the display mode: ") + SDL_GetError());
+    if (!InitVideo(options, &mode, error)) return false;
+    *width = mode.w;
+    *height = mode.h;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+std::unique_ptr<Display> OpenSdl(const SdlOptions& options, std::string* error) {
+    SDL_DisplayMode mode;
+    if (!InitVideo(options, &mode, error)) return nullptr;
 
     const Uint32 wakeEvent = SDL_RegisterEvents(1);
     if (wakeEvent == Uint32(-1)) return Fail(error, "cannot register the wake-up event");
