@@ -44,12 +44,14 @@ int RenderImage(const char* path, LONG cx, LONG cy, LONG background, LONG patter
 
     int rc = 0;
     CreateBitmaps();
-    const pm::Surface* canvas = pm::gpi::BitmapSurface(pPrgData->hbmMemory);
-    if (!canvas || !canvas->Valid()) {
+    if (!pm::gpi::BitmapSurface(pPrgData->hbmMemory)) {
         rc = ExportFailed("not enough memory for an image of " + size + " pels");
     } else {
         ChangeBackground();
         ChangePattern();
+        // Asked again after drawing: the graphics part may defer drawing
+        // until the pels are read.
+        const pm::Surface* canvas = pm::gpi::BitmapSurface(pPrgData->hbmMemory);
         std::string error;
         if (!pm::image::WritePng(*canvas, RECTL{0, 0, cx, cy}, path, &error)) rc = ExportFailed(error);
     }
