@@ -201,6 +201,20 @@ BOOL PrfCloseProfile(HINI hini) {
     return TRUE;
 }
 
+namespace {
+
+// Lookup, or a length of 0 and PMERR_NOT_FOUND when nothing is stored there.
+const std::string* LookupOrClear(Profile& p, PCSZ app, PCSZ key, std::string& list, PULONG length) {
+    const std::string* value = Lookup(p, app, key, list);
+    if (!value) {
+        *length = 0;
+        pm::SetLastError(PMERR_NOT_FOUND);
+    }
+    return value;
+}
+
+}  // namespace
+
 BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferLength) {
     std::lock_guard guard(PartLock());
     Profile* p = Find(hini);
@@ -210,12 +224,8 @@ BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PUL
         return FALSE;
     }
     std::string list;
-    const std::string* value = Lookup(*p, pszApp, pszKey, list);
-    if (!value) {
-        *pulBufferLength = 0;
-        pm::SetLastError(PMERR_NOT_FOUND);
-        return FALSE;
-    }
+    const std::string* value = LookupOrClear(*p, pszApp, pszKey, list, pulBufferLength);
+    if (!value) return FALSE;
     ULONG copied = value->size() < *pulBufferLength ? ULONG(value->size()) : *pulBufferLength;
     if (copied > 0) std::memcpy(pBuffer, value->data(), copied);
     *pulBufferLength = copied;
@@ -231,12 +241,8 @@ BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) 
         return FALSE;
     }
     std::string list;
-    const std::string* value = Lookup(*p, pszApp, pszKey, list);
-    if (!value) {
-        *pulReqLen = 0;
-        pm::SetLastError(PMERR_NOT_FOUND);
-        return FALSE;
-    }
+    const std::string* value = LookupOrClear(*p, pszApp, pszKey, list, pulReqLen);
+    if (!value) return FALSE;
     *pulReqLen = ULONG(value->size());
     return TRUE;
 }

@@ -172,32 +172,31 @@ bool PostToWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace pm::win
 
-BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast) {
-    Queue* q;
-    {
-        Lock lock(Sys().mutex);
-        q = CallerQueue(hab);
-        if (!q) return FALSE;
-        if (!pqmsg) {
-            pm::SetLastError(PMERR_INVALID_PARAMETERS);
-            return FALSE;
-        }
+namespace {
+
+// The caller's queue for reading into pqmsg, or null with the error set.
+Queue* ReaderQueue(HAB hab, PQMSG pqmsg) {
+    Lock lock(Sys().mutex);
+    Queue* q = CallerQueue(hab);
+    if (q && !pqmsg) {
+        pm::SetLastError(PMERR_INVALID_PARAMETERS);
+        return nullptr;
     }
+    return q;
+}
+
+}  // namespace
+
+BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast) {
+    Queue* q = ReaderQueue(hab, pqmsg);
+    if (!q) return FALSE;
     ReadMessage(*q, pqmsg, Filter{hwndFilter, msgFilterFirst, msgFilterLast}, true, true);
     return pqmsg->msg != WM_QUIT;
 }
 
 BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast, ULONG fl) {
-    Queue* q;
-    {
-        Lock lock(Sys().mutex);
-        q = CallerQueue(hab);
-        if (!q) return FALSE;
-        if (!pqmsg) {
-            pm::SetLastError(PMERR_INVALID_PARAMETERS);
-            return FALSE;
-        }
-    }
+    Queue* q = ReaderQueue(hab, pqmsg);
+    if (!q) return FALSE;
     return ReadMessage(*q, pqmsg, Filter{hwndFilter, msgFilterFirst, msgFilterLast}, fl & PM_REMOVE, false);
 }
 

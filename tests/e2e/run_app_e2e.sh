@@ -15,15 +15,7 @@ replay=$build/tests/e2e/app_replay
 screen_diff=$build/tests/e2e/screen_diff
 flow=$here/app_flow.txt
 
-work=$(mktemp -d)
 . "$here/xvfb_lib.sh"
-app_pid=""
-stop() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    app_pid=""
-    stop_xvfb
-}
-trap 'stop; rm -rf "$work"' EXIT
 
 fail() {
     echo "FAIL (${W}x${H}x$depth): $*" >&2

@@ -16,15 +16,7 @@ input=$here/frame_input.txt
 W=1024
 H=768
 
-work=$(mktemp -d)
 . "$here/xvfb_lib.sh"
-app_pid=""
-stop() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    app_pid=""
-    stop_xvfb
-}
-trap 'stop; rm -rf "$work"' EXIT
 
 depth=""
 fail() {

@@ -1,9 +1,20 @@
-# Shared by the end-to-end runs: an Xvfb server, polling, screen captures.
-# Source it after setting W, H and work (a scratch folder).
+# Shared by the end-to-end runs: a scratch folder ($work), an Xvfb server, the
+# program under test ($app_pid), polling, screen captures. Source it after
+# setting W and H; everything is cleaned up on exit.
 
 convert=/usr/bin/convert  # by full path: another convert may come first in PATH
+work=$(mktemp -d)
 xvfb_pid=""
 disp=""
+app_pid=""
+
+# Ends the program under test and the server.
+stop() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    app_pid=""
+    stop_xvfb
+}
+trap 'stop; rm -rf "$work"' EXIT
 
 # poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds.
 poll() {
