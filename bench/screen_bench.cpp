@@ -22,13 +22,7 @@ KALDOVIR_FIGURE("move.3840x2160/memcpy", "BM_MoveFrame/3840x2160", "BM_Memcpy/38
 KALDOVIR_FIGURE("arrow.3840x2160/memcpy", "BM_ArrowKey/3840x2160", "BM_Memcpy/3840x2160");
 
 void PressKey(pm::display::HeadlessDisplay* d, USHORT vk) {
-    pm::display::Event e;
-    e.kind = pm::display::Event::Kind::Key;
-    e.vk = vk;
-    e.down = true;
-    d->Inject(e);
-    e.down = false;
-    d->Inject(e);
+    pm::display::InjectKeystroke(*d, vk);
     d->WaitIdle();
 }
 

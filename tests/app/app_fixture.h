@@ -64,31 +64,13 @@ protected:
 
     // A key press and release as the host delivers it, then wait until drawn.
     void Key(USHORT vk, USHORT ch = 0, USHORT kc = 0) {
-        pm::display::Event e;
-        e.kind = pm::display::Event::Kind::Key;
-        e.vk = vk;
-        e.ch = ch;
-        e.kc = kc;
-        e.down = true;
-        display_->Inject(e);
-        e.down = false;
-        display_->Inject(e);
+        pm::display::InjectKeystroke(*display_, vk, ch, kc);
         Idle();
     }
 
     // A click at a screen position (origin lower-left).
     void Click(LONG x, LONG y, int button = 1) {
-        pm::display::Event e;
-        e.kind = pm::display::Event::Kind::Motion;
-        e.x = x;
-        e.y = y;
-        display_->Inject(e);
-        e.kind = pm::display::Event::Kind::Button;
-        e.button = button;
-        e.down = true;
-        display_->Inject(e);
-        e.down = false;
-        display_->Inject(e);
+        pm::display::InjectClick(*display_, x, y, button);
         Idle();
     }
 

@@ -11,16 +11,7 @@
 
 namespace {
 
-void PressEnter(pm::display::HeadlessDisplay* display) {
-    pm::display::Event key;
-    key.kind = pm::display::Event::Kind::Key;
-    key.vk = VK_ENTER;
-    key.ch = '\r';
-    key.down = true;
-    display->Inject(key);
-    key.down = false;
-    display->Inject(key);
-}
+void PressEnter(pm::display::HeadlessDisplay* display) { pm::display::InjectKeystroke(*display, VK_ENTER, '\r'); }
 
 class HelpBox : public HelpFixture {};
 

@@ -31,27 +31,8 @@ protected:
         EXPECT_TRUE(display->WaitIdle());
         return active;
     }
-    void Press(USHORT vk, USHORT ch = 0) {
-        Event e;
-        e.kind = Event::Kind::Key;
-        e.vk = vk;
-        e.ch = ch;
-        e.down = true;
-        display->Inject(e);
-        e.down = false;
-        display->Inject(e);
-    }
-    void ClickAt(LONG x, LONG y) {
-        Event e;
-        e.kind = Event::Kind::Button;
-        e.button = 1;
-        e.x = x;
-        e.y = y;
-        e.down = true;
-        display->Inject(e);
-        e.down = false;
-        display->Inject(e);
-    }
+    void Press(USHORT vk, USHORT ch = 0) { pm::display::InjectKeystroke(*display, vk, ch); }
+    void ClickAt(LONG x, LONG y) { pm::display::InjectClick(*display, x, y); }
     uint32_t ScreenPel(LONG x, LONG y) {
         pm::Surface shot = display->Screenshot();
         return pm::RgbFromPel(shot.Format(), shot.PelAt(x, y));

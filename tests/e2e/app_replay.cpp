@@ -53,7 +53,6 @@ int main(int argc, char* argv[]) {
     pm::display::HeadlessDisplay* display = nullptr;
     std::thread program;
 
-    auto inject = [&](pm::display::Event e) { display->Inject(e); };
     auto idle = [&] {
         if (!display->WaitIdle(30000)) {
             std::fprintf(stderr, "replay: the program did not settle\n");
@@ -76,13 +75,7 @@ int main(int argc, char* argv[]) {
             });
             idle();
         } else if (cmd == "stop") {
-            pm::display::Event e;
-            e.kind = pm::display::Event::Kind::Key;
-            e.vk = VK_ESC;
-            e.down = true;
-            inject(e);
-            e.down = false;
-            inject(e);
+            pm::display::InjectKeystroke(*display, VK_ESC);
             program.join();
         } else if (cmd == "key") {
             std::string name;
@@ -92,30 +85,13 @@ int main(int argc, char* argv[]) {
                 std::fprintf(stderr, "replay: unknown key %s\n", name.c_str());
                 return 2;
             }
-            pm::display::Event e;
-            e.kind = pm::display::Event::Kind::Key;
-            e.vk = k->second.vk;
-            e.ch = k->second.ch;
-            e.down = true;
-            inject(e);
-            e.down = false;
-            inject(e);
+            pm::display::InjectKeystroke(*display, k->second.vk, k->second.ch);
             idle();
         } else if (cmd == "click") {
             LONG x = 0, y = 0;
             int b = 1;
             in >> x >> y >> b;
-            pm::display::Event e;
-            e.kind = pm::display::Event::Kind::Motion;
-            e.x = x;
-            e.y = cy - 1 - y;
-            inject(e);
-            e.kind = pm::display::Event::Kind::Button;
-            e.button = ButtonFromX11(b);
-            e.down = true;
-            inject(e);
-            e.down = false;
-            inject(e);
+            pm::display::InjectClick(*display, x, cy - 1 - y, ButtonFromX11(b));
             idle();
         } else if (cmd == "shot") {
             std::string name;

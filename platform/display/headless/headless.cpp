@@ -214,4 +214,30 @@ HeadlessDisplay* InstallHeadless(LONG width, LONG height, PixelFormat format) {
     return raw;
 }
 
+void InjectKeystroke(HeadlessDisplay& display, USHORT vk, USHORT ch, USHORT kc) {
+    Event e;
+    e.kind = Event::Kind::Key;
+    e.vk = vk;
+    e.ch = ch;
+    e.kc = kc;
+    e.down = true;
+    display.Inject(e);
+    e.down = false;
+    display.Inject(e);
+}
+
+void InjectClick(HeadlessDisplay& display, LONG x, LONG y, int button) {
+    Event e;
+    e.kind = Event::Kind::Motion;
+    e.x = x;
+    e.y = y;
+    display.Inject(e);
+    e.kind = Event::Kind::Button;
+    e.button = button;
+    e.down = true;
+    display.Inject(e);
+    e.down = false;
+    display.Inject(e);
+}
+
 }  // namespace pm::display

@@ -24,6 +24,11 @@ public:
     virtual bool Minimized() const = 0;
 };
 
+// Conveniences for tests and tools: a key pressed and released; a click at
+// screen (x, y) (the pointer moved there, the button pressed and released).
+void InjectKeystroke(HeadlessDisplay& display, USHORT vk, USHORT ch = 0, USHORT kc = 0);
+void InjectClick(HeadlessDisplay& display, LONG x, LONG y, int button = 1);
+
 // Creates a headless display; width and height 1 .. 32767, else null with
 // PMERR_PARAMETER_OUT_OF_RANGE as the thread's last error. Until the first
 // Present its screen is black.
