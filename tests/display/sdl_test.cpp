@@ -194,7 +194,6 @@ TEST(SdlEvents, ButtonsMotionCloseAndWake) {
 struct Depth {
     int bits;
     PixelFormat format;
-    int display;
 };
 
 class SdlXvfb : public testing::TestWithParam<Depth> {};
@@ -207,7 +206,7 @@ TEST_P(SdlXvfb, NativeSizeFormatAndPresentedPels) {
     if (!XvfbServer::Available()) GTEST_SKIP() << "no Xvfb";
     const Depth depth = GetParam();
     constexpr int W = 320, H = 200;
-    XvfbServer x(depth.display, std::to_string(W) + "x" + std::to_string(H) + "x" + std::to_string(depth.bits));
+    XvfbServer x(std::to_string(W) + "x" + std::to_string(H) + "x" + std::to_string(depth.bits));
     ASSERT_TRUE(x.Ready());
     ScopedEnv display("DISPLAY", x.Name().c_str()), driver("SDL_VIDEODRIVER", "x11");
 
@@ -265,7 +264,7 @@ TEST_P(SdlXvfb, NativeSizeFormatAndPresentedPels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, SdlXvfb,
-                         testing::Values(Depth{24, PixelFormat::Xrgb8888, 93}, Depth{16, PixelFormat::Rgb565, 94}),
+                         testing::Values(Depth{24, PixelFormat::Xrgb8888}, Depth{16, PixelFormat::Rgb565}),
                          [](const auto& info) { return "depth" + std::to_string(info.param.bits); });
 
 }  // namespace

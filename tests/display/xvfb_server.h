@@ -1,5 +1,5 @@
-// A private X server for tests that need a real display: started on a fixed
-// display number, ready when it reports itself, killed with the object.
+// A private X server for tests that need a real display: on the first free
+// display number, ready when it reports it, killed with the object.
 #pragma once
 
 #include <signal.h>
@@ -16,14 +16,14 @@ class XvfbServer {
 public:
     static bool Available() { return access("/usr/bin/Xvfb", X_OK) == 0; }
 
-    XvfbServer(int number, const std::string& screen) : name_(":" + std::to_string(number)) {
+    explicit XvfbServer(const std::string& screen) {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", name_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+            execl("/usr/bin/Xvfb", "Xvfb", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                   "-noreset", "-displayfd", fd.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -39,6 +39,7 @@ public:
             if (n <= 0) break;
             if (c == '\n') {
                 ready_ = !reported.empty();
+                name_ = std::string(":").append(reported);
                 break;
             }
             reported += c;
