@@ -86,11 +86,26 @@ bool MenuKey(const display::Event& e, HWND target) {
     return true;
 }
 
+// Alt with a letter goes first to the menu bar of the focus window's frame,
+// which takes it when one of its items has that mnemonic.
+HWND MnemonicMenu(const display::Event& e, HWND target) {
+    if (!e.down || !e.ch || (e.kc & (KC_ALT | KC_CTRL)) != KC_ALT) return NULLHANDLE;
+    HWND menu = WinWindowFromID(TopLevelOf(target), FID_MENU);
+    return menu != target ? menu : NULLHANDLE;
+}
+
 void Key(const display::Event& e) {
+    HWND target, menu;
+    {
+        Lock lock(Sys().mutex);
+        heldModifiers = e.kc;
+        target = FindQuiet(Sys().focus) ? Sys().focus : Sys().active;
+        if (!target || Disabled(target) || MenuKey(e, target)) return;
+        menu = MnemonicMenu(e, target);
+    }
+    // the menu's procedure runs without the lock, as every procedure does
+    if (menu && WinSendMsg(menu, WM_CHAR, CharMp1(e), CharMp2(e))) return;
     Lock lock(Sys().mutex);
-    heldModifiers = e.kc;
-    HWND target = FindQuiet(Sys().focus) ? Sys().focus : Sys().active;
-    if (!target || Disabled(target) || MenuKey(e, target)) return;
     PostToWindow(target, WM_CHAR, CharMp1(e), CharMp2(e));
 }
 

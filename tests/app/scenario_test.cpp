@@ -130,8 +130,8 @@ TEST_F(MainWindow, EscInTheAboutBoxDoesNothing) {
 }
 
 TEST_F(MainWindow, EveryClosePathSaves) {
-    enum Path { Esc, Exit, SystemClose, HostClose };
-    for (Path path : {Esc, Exit, SystemClose, HostClose}) {
+    enum Path { Esc, Exit, ExitByMnemonic, SystemClose, HostClose };
+    for (Path path : {Esc, Exit, ExitByMnemonic, SystemClose, HostClose}) {
         SCOPED_TRACE(path);
         std::filesystem::remove("kaldovir.ini");
         StartPastAbout();
@@ -142,6 +142,7 @@ TEST_F(MainWindow, EveryClosePathSaves) {
             Key(VK_F10);
             Key(VK_NEWLINE);
             break;
+        case ExitByMnemonic: Key(0, 'e', KC_ALT); break;  // Alt+E: "~Exit"
         case SystemClose:
             WinPostMsg(pPrgData->hwndFrame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
             break;
