@@ -186,3 +186,20 @@ TEST_F(MainWindow, LegacySwitchesChangeNothingAndDebugStartsTheLog) {
     Finish();
     EXPECT_TRUE(std::filesystem::exists("kaldovir.dbg"));
 }
+
+TEST_F(MainWindow, ShiftedFarEnoughTheMenuComesIntoViewAndWorks) {
+    StartPastAbout(320, 240);
+    POINTL start = {0, 0};
+    WinMapWindowPoints(pPrgData->hwndMenu, HWND_DESKTOP, &start, 1);
+    EXPECT_GE(start.y, 240) << "the menu bar starts above the screen";
+    for (int i = 0; i < 46; ++i) Key(VK_DOWN);
+    SWP swp;
+    ASSERT_TRUE(WinQueryWindowPos(pPrgData->hwndMenu, &swp));
+    POINTL corner = {0, 0};
+    WinMapWindowPoints(pPrgData->hwndMenu, HWND_DESKTOP, &corner, 1);
+    ASSERT_GE(corner.y, 0);
+    ASSERT_LE(corner.y + swp.cy, 240) << "the menu bar lies on the screen";
+    Click(corner.x + 12, corner.y + swp.cy / 2);  // "Exit", the first item
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(Stored("BACKGROUND"), 0);
+}
