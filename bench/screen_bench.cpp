@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -40,7 +41,7 @@ MRESULT EXPENTRY WhiteProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void BM_MoveFrame(benchmark::State& state) {
     auto* d = pm::display::InstallHeadless(kCx, kCy, pm::PixelFormat::Xrgb8888);
-    HWND frame = NULLHANDLE;
+    std::atomic<HWND> frame = NULLHANDLE;  // set by the pump thread
     std::thread pump([&] {
         HAB hab = WinInitialize(0);
         HMQ hmq = WinCreateMsgQueue(hab, 0);

@@ -83,7 +83,7 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
         } else if (arg == "--version") {
             o->version = true;
         } else if (arg == "--debug") {
-            o->debug = true;
+            // known here, acted on by doargs, which turns the debug log on
         } else if (arg == "--display") {
             LONG n = 0;
             if (!takeValue()) return false;

@@ -8,7 +8,6 @@
 struct Options {
     bool help = false;
     bool version = false;
-    bool debug = false;
     int display = 0;  // which monitor, from 0
     bool render = false;
     std::string renderFile;
