@@ -46,7 +46,7 @@ const MenuTemplate kMenus[] = {
 
 // A bitmap control names its bitmap resource as "#id".
 const DialogItem kAboutItems[] = {
-    {WC_STATIC, -1, "Version 0.1", kCentredText, 3, 42, 189, 11},
+    {WC_STATIC, -1, "Version " KALDOVIR_VERSION, kCentredText, 3, 42, 189, 11},
     {WC_STATIC, -1, "Kaldovir developers", kCentredText, 3, 31, 189, 11},
     {WC_BUTTON, IDB_ABOUT_OK, "OK", kPushButton, 77, 2, 40, 14},
     {WC_STATIC, IDBMP_SUN, "#4000", kBitmap, 20, 6, 18, 15},

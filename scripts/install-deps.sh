@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need;
-# skips what is already there.
+# Installs the Debian packages of the named groups (all groups without
+# arguments); skips what is already there.
+#   build    the program alone: compiler, CMake and its run-time libraries
+#   test     unit, scenario, end-to-end tests, sanitizers, fuzzers
+#   bench    the benchmarks and the libraries they compare against
+#   package  the .deb and the checks of the installed files
+#   cross    the arm64 cross build of the tests, run under qemu-user
+# Add a package to the group of the step that needs it.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  libsdl2-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libpng-dev
-  libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick
-  clang-14 libclang-rt-14-dev
-  libpixman-1-dev libcairo2-dev
+declare -A groups=(
+  [build]="cmake ninja-build g++ pkg-config
+           libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev"
+  [test]="libgtest-dev xvfb xdotool x11-apps imagemagick clang-14 libclang-rt-14-dev"
+  [bench]="libbenchmark-dev libpixman-1-dev libcairo2-dev"
+  [package]="dpkg-dev file man-db lintian desktop-file-utils appstream"
+  [cross]="crossbuild-essential-arm64 qemu-user
+           libfreetype-dev:arm64 libfontconfig-dev:arm64 libpng-dev:arm64 libgtest-dev:arm64"
 )
+order=(build test bench package cross)
+
+chosen=("$@")
+[ ${#chosen[@]} -gt 0 ] || chosen=("${order[@]}")
+packages=()
+for g in "${chosen[@]}"; do
+  [ -n "${groups[$g]+set}" ] || { echo "install-deps.sh: no group '$g' (groups: ${order[*]})" >&2; exit 2; }
+  # shellcheck disable=SC2206  # the lists are words, split on purpose
+  packages+=(${groups[$g]})
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,6 +37,9 @@ done
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+if printf '%s\n' "${missing[@]}" | grep -q ':arm64$' && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  $sudo dpkg --add-architecture arm64
+fi
 echo "installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the release build (unit, scenario and end-to-end
-# tests), the same tests under AddressSanitizer and UBSan, and a short run of
-# each fuzzer.
+# tests), the same tests under AddressSanitizer and UBSan, a short run of each
+# fuzzer, and the program built alone as a distribution builds it.
+# The presets carry the warnings-as-errors setting.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-werror=(-DKALDOVIR_WERROR=ON)
 jobs="$(nproc)"
 
 echo "== release"
-bash scripts/build.sh release "${werror[@]}"
+bash scripts/build.sh release
 ctest --preset release -j "$jobs"
 
 echo "== asan + ubsan"
-bash scripts/build.sh asan "${werror[@]}"
+bash scripts/build.sh asan
 ctest --preset asan -j "$jobs" -LE e2e
 
 echo "== fuzz"
 bash scripts/build.sh fuzz
 ctest --preset fuzz -j "$jobs"
+
+echo "== program alone (BUILD_TESTING off)"
+bash scripts/build.sh program
