@@ -13,8 +13,10 @@ ULONG InitProgram() {
     std::strcpy(pPrgData->szAppName, "KALDOVIR");
     pPrgData->cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     pPrgData->cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-    pPrgData->yClient = -1;
-    pPrgData->xClient = -1;
+    // Where start-up places the client, so the first arrow press moves it
+    // one pel like every other.
+    pPrgData->yClient = 0;
+    pPrgData->xClient = 0;
     // No anchor block exists yet: the profile opens with the still-null hab.
     pPrgData->hini = PrfOpenProfile(pPrgData->hab, "kaldovir.ini");
     return 0;
