@@ -1,5 +1,6 @@
 // The host's entry: reads the new options, opens the real display (or
 // writes the test image without one), then runs the program.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,9 @@ void ReadStoredSettings(LONG* background, LONG* pattern) {
 }
 
 int Render(const Options& o) {
+    // A reader that goes away (a FIFO, a pipe from "-") ends the export with
+    // an error line, not with the signal.
+    std::signal(SIGPIPE, SIG_IGN);
     LONG cx = o.width, cy = o.height;
     if (!o.sizeGiven) {
         std::string error;

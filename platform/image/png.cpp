@@ -1,22 +1,22 @@
 #include "image/png.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "base/fd.h"
+#include "image/output_file.h"
+
 namespace pm::image {
 
 namespace {
 
 struct Sink {
-    FILE* file = nullptr;
+    int fd = -1;
     char message[256] = {};
 };
 
@@ -35,13 +35,13 @@ void OnPngWarning(png_structp, png_const_charp) {}
 // Own write callback so that a full disk reports the system's reason.
 void OnPngWrite(png_structp png, png_bytep data, size_t length) {
     auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, sink->file) != length) {
+    if (!WriteAll(sink->fd, std::string_view(reinterpret_cast<const char*>(data), length))) {
         std::snprintf(sink->message, sizeof sink->message, "%s", std::strerror(errno));
         png_error(png, "write failed");
     }
 }
 
-void OnPngFlush(png_structp png) { std::fflush(static_cast<Sink*>(png_get_io_ptr(png))->file); }
+void OnPngFlush(png_structp) {}  // nothing is buffered here
 
 // 8-bit RGB of one surface row segment.
 void ConvertRow(const Surface& s, int32_t y, int32_t x0, int32_t width, uint8_t* out) {
@@ -99,15 +99,6 @@ bool Encode(Sink& sink, const Surface& s, const RECTL& area, uint8_t* row) {
     return true;
 }
 
-// A fresh name beside `path`, so that the final rename stays on one file system.
-std::string TempNameFor(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    return dir + "." + base + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
-
 }  // namespace
 
 bool WritePng(const Surface& s, RECTL area, const std::string& path, std::string* error) {
@@ -120,11 +111,6 @@ bool WritePng(const Surface& s, RECTL area, const std::string& path, std::string
         Fail(error, "image area outside the picture or empty");
         return false;
     }
-    if (path.empty() || path.back() == '/') {
-        Fail(error, "'" + path + "' is not a file name");
-        return false;
-    }
-
     std::vector<uint8_t> row;
     try {
         row.resize(size_t(area.xRight - area.xLeft) * 3);
@@ -133,45 +119,23 @@ bool WritePng(const Surface& s, RECTL area, const std::string& path, std::string
         return false;
     }
 
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = TempNameFor(path);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        Fail(error, "cannot write '" + path + "': " + std::strerror(errno));
+    std::string problem;
+    std::optional<OutputFile> out = OutputFile::Open(path, problem);
+    if (!out) {
+        Fail(error, problem);
         return false;
     }
     Sink sink;
-    sink.file = fdopen(fd, "wb");
-    if (!sink.file) {
-        int err = errno;
-        close(fd);
-        unlink(temp.c_str());
-        Fail(error, "cannot write '" + path + "': " + std::strerror(err));
+    sink.fd = out->Fd();
+    if (!Encode(sink, s, area, row.data())) {
+        Fail(error, "cannot write " + out->Shown() + ": " + sink.message);
         return false;
     }
-
-    bool ok = Encode(sink, s, area, row.data());
-    if (ok && std::fflush(sink.file) != 0) {
-        ok = false;
-        std::snprintf(sink.message, sizeof sink.message, "%s", std::strerror(errno));
+    if (!out->Finish(problem)) {
+        Fail(error, problem);
+        return false;
     }
-    if (std::fclose(sink.file) != 0 && ok) {
-        ok = false;
-        std::snprintf(sink.message, sizeof sink.message, "%s", std::strerror(errno));
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        std::snprintf(sink.message, sizeof sink.message, "%s", std::strerror(errno));
-    }
-    if (!ok) {
-        unlink(temp.c_str());
-        Fail(error, "cannot write '" + path + "': " + sink.message);
-    }
-    return ok;
+    return true;
 }
 
 }  // namespace pm::image

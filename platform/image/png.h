@@ -9,10 +9,11 @@
 namespace pm::image {
 
 // Writes `area` (inclusive-exclusive, surface coordinates) as an 8-bit RGB
-// PNG whose top row is the area's highest row. The file appears complete or
-// not at all: it is written beside `path` under a temporary name and renamed
-// into place. On failure returns false with one line in *error (if given)
-// and leaves no file behind; an existing file at `path` is kept.
+// PNG whose top row is the area's highest row, to `path` as OutputFile takes
+// it: a file appears complete or not at all, keeping the mode and owner of the
+// one it replaces; a device, FIFO, socket or "-" (standard output) gets the
+// bytes as they come. On failure returns false with one line in *error (if
+// given) and leaves no file behind; an existing file at `path` is kept.
 bool WritePng(const Surface& s, RECTL area, const std::string& path, std::string* error);
 
 }  // namespace pm::image

@@ -11,7 +11,12 @@
 #include <mutex>
 #include <set>
 
+#include "base/fd.h"
+#include "base/pending_file.h"
+
 namespace pm::prf {
+
+using pm::UniqueFd;
 
 namespace {
 
@@ -34,41 +39,7 @@ Stamp StampFromStat(const struct stat& st) {
     return s;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now, so a failing close can be reported.
-    int Close() {
-        int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
-
 testing::WriteFunction writeFunction = nullptr;
-
-bool WriteAll(int fd, std::string_view bytes) {
-    testing::WriteFunction write = writeFunction ? writeFunction : ::write;
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -80,15 +51,15 @@ Stamp StampOf(const std::string& path) {
 
 Loaded ReadProfileFile(const std::string& path) {
     Loaded result;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.Get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return result;  // nothing stored yet
         result.status = LoadStatus::Failed;
         result.problem = "cannot read it: " + ErrnoText(errno) + "; left as it is";
         return result;
     }
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         result.status = LoadStatus::Failed;
         result.problem = "not a regular file; left as it is";
         return result;
@@ -103,7 +74,7 @@ Loaded ReadProfileFile(const std::string& path) {
     result.bytes.resize(kMaxFileBytes + 1);
     size_t got = 0;
     while (got < result.bytes.size()) {
-        ssize_t n = ::read(fd.get(), result.bytes.data() + got, result.bytes.size() - got);
+        ssize_t n = ::read(fd.Get(), result.bytes.data() + got, result.bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             result.status = LoadStatus::Failed;
@@ -157,24 +128,17 @@ bool ReplaceFile(const FolderLock& lock, const std::string& path, std::string_vi
         problem = "cannot remove the old " + temp + ": " + ErrnoText(errno);
         return false;
     }
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (fd.get() < 0) {
-        problem = "cannot create " + temp + ": " + ErrnoText(errno);
-        return false;
-    }
-    auto fail = [&](const char* what) {
-        problem = std::string(what) + " " + temp + ": " + ErrnoText(errno);
-        ::unlink(temp.c_str());
-        return false;
-    };
     struct stat old;
-    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd.get(), old.st_mode & 07777);  // keep the owner's choice
-    if (!WriteAll(fd.get(), bytes)) return fail("cannot write");
-    if (::fsync(fd.get()) != 0) return fail("cannot sync");
-    if (fd.Close() != 0) return fail("cannot close");
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot rename");
-    ::fsync(lock.fd());  // the rename itself is durable once the folder is synced
-    return true;
+    bool replaces = ::stat(path.c_str(), &old) == 0;  // keep the owner's choice
+    FileError error;
+    std::optional<PendingFile> file = PendingFile::Create(AT_FDCWD, temp, path, replaces ? &old : nullptr, error);
+    if (file && !WriteAll(file->Fd(), bytes, writeFunction)) error = {"write", errno};
+    else if (file && file->Commit(error)) {
+        ::fsync(lock.fd());
+        return true;
+    }
+    problem = std::string("cannot ") + error.step + " " + temp + ": " + ErrnoText(error.error);
+    return false;
 }
 
 void WarnOnce(const std::string& line) {

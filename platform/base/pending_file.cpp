@@ -1,0 +1,60 @@
+#include "base/pending_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace pm {
+
+namespace {
+
+// Owner and mode of `like`, as far as this process may give them.
+void TakeOwnerAndMode(int fd, const struct stat& like) {
+    if (::fchown(fd, like.st_uid, like.st_gid) != 0) (void)::fchown(fd, uid_t(-1), like.st_gid);
+    mode_t mode = like.st_mode & 07777;
+    struct stat now;
+    if (::fstat(fd, &now) != 0 || now.st_gid != like.st_gid) mode &= ~mode_t(S_IRWXG | S_ISGID);
+    (void)::fchmod(fd, mode);  // after fchown, which may clear the set-id bits
+}
+
+}  // namespace
+
+std::optional<PendingFile> PendingFile::Create(int dir, std::string temp, std::string name, const struct stat* like,
+                                               FileError& error) {
+    const mode_t mode = like ? (like->st_mode & 0777) & ~mode_t(S_IRWXG | S_IRWXO) : 0666;
+    UniqueFd fd(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!fd.Valid()) {
+        error = {"create", errno};
+        return std::nullopt;
+    }
+    if (like) TakeOwnerAndMode(fd.Get(), *like);
+    return PendingFile(dir, std::move(fd), std::move(temp), std::move(name));
+}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : dir_(other.dir_),
+      fd_(std::move(other.fd_)),
+      temp_(std::move(other.temp_)),
+      name_(std::move(other.name_)),
+      pending_(std::exchange(other.pending_, false)) {}
+
+PendingFile::~PendingFile() {
+    if (pending_) ::unlinkat(dir_, temp_.c_str(), 0);
+}
+
+bool PendingFile::Commit(FileError& error) {
+    auto fail = [&](const char* step) {
+        error = {step, errno};
+        return false;  // the destructor removes the temporary file
+    };
+    if (::fsync(fd_.Get()) != 0) return fail("sync");
+    if (fd_.Close() != 0) return fail("close");
+    if (::renameat(dir_, temp_.c_str(), dir_, name_.c_str()) != 0) return fail("rename");
+    pending_ = false;
+    (void)::fsync(dir_);  // makes the rename itself durable
+    return true;
+}
+
+}  // namespace pm

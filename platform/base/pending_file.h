@@ -1,0 +1,49 @@
+// A new version of a file that readers see whole or not at all: it is written
+// under a temporary name in the file's folder, synced, and renamed over it.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "base/fd.h"
+
+namespace pm {
+
+// The step that failed ("create", "write", "sync", "close", "rename") and
+// its errno value.
+struct FileError {
+    const char* step = "";
+    int error = 0;
+};
+
+class PendingFile {
+public:
+    // Creates `temp` in the open folder `dir` (kept open by the caller until
+    // Commit) to become `name` there. The new file has the mode of `like` (the
+    // file it replaces, or the one it keeps a copy of) from the start, and its
+    // owner where the system allows; where the group cannot be kept, the group
+    // gets no rights, so the file is never more open than `like`. Without
+    // `like`: 0666 less the umask. Links are not followed.
+    static std::optional<PendingFile> Create(int dir, std::string temp, std::string name, const struct stat* like,
+                                             FileError& error);
+    PendingFile(PendingFile&& other) noexcept;
+    PendingFile& operator=(PendingFile&&) = delete;
+    ~PendingFile();  // the temporary file goes unless committed
+
+    int Fd() const { return fd_.Get(); }
+    // Syncs and closes the file, renames it over `name` and syncs the folder.
+    // On failure the temporary file is removed and `name` is untouched.
+    bool Commit(FileError& error);
+
+private:
+    PendingFile(int dir, UniqueFd fd, std::string temp, std::string name)
+        : dir_(dir), fd_(std::move(fd)), temp_(std::move(temp)), name_(std::move(name)) {}
+    int dir_;
+    UniqueFd fd_;
+    std::string temp_, name_;
+    bool pending_ = true;
+};
+
+}  // namespace pm
