@@ -6,8 +6,10 @@ file format (12-byte info headers, BGR colour tables, bottom-up rows padded to
   resources/sun.bmp, resources/sun_bitmap.cpp   bitmap 4000, 64 x 48, 8 bpp
   resources/icon.ico, resources/icon.cpp        pointer 5000, 64 x 64 colour icon
 
-Usage: make_pictures.py [--out DIR] [--preview DIR]
---preview also writes the pictures as PNGs scaled 4x for looking at them.
+Usage: make_pictures.py [--out DIR] [--preview DIR] [--icon-png FILE]
+--preview also writes the pictures as PNGs scaled 4x for looking at them;
+--icon-png writes the icon at its size as the desktop's icon
+(packaging/kaldovir.png).
 """
 import argparse
 import math
@@ -268,6 +270,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=os.path.join(here, "..", "resources"))
     ap.add_argument("--preview")
+    ap.add_argument("--icon-png")
     args = ap.parse_args()
 
     palette, sun = quantise(render_sun(), SUN_COLOURS)
@@ -282,11 +285,13 @@ def main():
     with open(os.path.join(args.out, "icon.cpp"), "w") as f:
         f.write(cpp_array("kIconPointer", icon_bytes, "icon.ico"))
 
+    icon_rgb = [[(0, 0, 0) if i == 0 else (255, 255, 255) for i in row] for row in icon]
     if args.preview:
         os.makedirs(args.preview, exist_ok=True)
         png(os.path.join(args.preview, "sun.png"), [[palette[i] for i in row] for row in sun], 4)
-        png(os.path.join(args.preview, "icon.png"),
-            [[(0, 0, 0) if i == 0 else (255, 255, 255) for i in row] for row in icon], 4)
+        png(os.path.join(args.preview, "icon.png"), icon_rgb, 4)
+    if args.icon_png:
+        png(args.icon_png, icon_rgb, 1)
 
 
 if __name__ == "__main__":
