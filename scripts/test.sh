@@ -9,18 +9,31 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs="$(nproc)"
+# Everything the tests need is installed above: a test that cannot run is an error.
+export KALDOVIR_REQUIRE_E2E_TOOLS=1
+run_ctest() {
+    local log status=0
+    log=$(mktemp)
+    ctest "$@" | tee "$log" || status=1
+    if grep -q '(Skipped)$' "$log"; then
+        echo "some tests were skipped" >&2
+        status=1
+    fi
+    rm -f "$log"
+    return "$status"
+}
 
 echo "== release"
 bash scripts/build.sh release
-ctest --preset release -j "$jobs"
+run_ctest --preset release -j "$jobs"
 
 echo "== asan + ubsan"
 bash scripts/build.sh asan
-ctest --preset asan -j "$jobs" -LE e2e
+run_ctest --preset asan -j "$jobs" -LE e2e
 
 echo "== fuzz"
 bash scripts/build.sh fuzz
-ctest --preset fuzz -j "$jobs"
+run_ctest --preset fuzz -j "$jobs"
 
 echo "== program alone (BUILD_TESTING off), installed"
 bash scripts/build.sh program

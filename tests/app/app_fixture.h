@@ -1,6 +1,6 @@
 // Runs the whole program in-process on the headless display: PrgMain on its
-// own thread, input injected from the test, checks on the composed screen,
-// the record and the profile file.
+// own thread, input injected from the test, checks on the composed screen
+// (against the independent model), the record and the profile file.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@
 #include "core/prgdata.h"
 #include "core/startup.h"
 #include "display/headless/headless.h"
+#include "gpi/target.h"
+#include "model/screen_model.h"
 #include "text/text.h"
 
 class AppScenario : public ::testing::Test {
@@ -45,6 +47,8 @@ protected:
 
     void Start(LONG cx, LONG cy, pm::PixelFormat format = pm::PixelFormat::Xrgb8888,
                std::vector<std::string> args = {}) {
+        cx_ = cx;
+        cy_ = cy;
         display_ = pm::display::InstallHeadless(cx, cy, format);
         ASSERT_NE(display_, nullptr);
         args_ = {"kaldovir"};
@@ -90,12 +94,58 @@ protected:
         return exitCode_;
     }
 
+    // The stored value of one key of the program's profile, or -99 when absent.
+    static LONG Stored(const char* key) {
+        HINI hini = PrfOpenProfile(NULLHANDLE, "kaldovir.ini");
+        LONG value = -99;
+        ULONG size = sizeof value;
+        if (!PrfQueryProfileData(hini, "KALDOVIR", key, &value, &size) || size != 4) value = -99;
+        PrfCloseProfile(hini);
+        return value;
+    }
+
+    static void Store(LONG background, LONG pattern) {
+        HINI hini = PrfOpenProfile(NULLHANDLE, "kaldovir.ini");
+        PrfWriteProfileData(hini, "KALDOVIR", "PATTERN", &pattern, 4);
+        PrfWriteProfileData(hini, "KALDOVIR", "BACKGROUND", &background, 4);
+        PrfCloseProfile(hini);
+    }
+
+    // The main window showing the image with its client's corner at (x, y).
+    model::Screen Showing(LONG background, LONG pattern, LONG x = 0, LONG y = 0) const {
+        return model::Screen(cx_, cy_).MainWindow(model::Image{cx_, cy_, background, pattern}, x, y);
+    }
+
+    void ExpectScreen(const model::Screen& want, const std::string& what) const {
+        std::string differences = model::Differences(want, display_->Screenshot());
+        EXPECT_TRUE(differences.empty()) << what << ": " << differences;
+    }
+
+    // The canvas holds the image in every pel of the screen area.
+    static bool CanvasHolds(const model::Image& image) {
+        const pm::Surface* canvas = pm::gpi::BitmapSurface(pPrgData->hbmMemory);
+        if (!canvas) return false;
+        const uint32_t kept = canvas->Format() == pm::PixelFormat::Rgb565 ? 0xF8FCF8u : 0xFFFFFFu;
+        for (LONG y = 0; y < image.cy; ++y)
+            for (LONG x = 0; x < image.cx; ++x)
+                if ((pm::RgbFromPel(canvas->Format(), canvas->PelAt(x, y)) ^ model::ImageRgb(image, x, y)) & kept)
+                    return false;
+        return true;
+    }
+
+    // A menu-bar item is greyed.
+    static bool ItemDisabled(USHORT id) {
+        MRESULT attr = WinSendMsg(pPrgData->hwndMenu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED));
+        return (SHORT1FROMMR(attr) & MIA_DISABLED) != 0;
+    }
+
     uint32_t ScreenRgb(LONG x, LONG y) const {
         pm::Surface s = display_->Screenshot();
         return pm::RgbFromPel(s.Format(), s.PelAt(x, y));
     }
 
     std::filesystem::path dir_, oldDir_;
+    LONG cx_ = 0, cy_ = 0;
     pm::display::HeadlessDisplay* display_ = nullptr;
     std::vector<std::string> args_;
     std::thread program_;

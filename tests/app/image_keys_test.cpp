@@ -4,13 +4,6 @@
 
 namespace {
 
-void Store(LONG background, LONG pattern) {
-    HINI hini = PrfOpenProfile(NULLHANDLE, "kaldovir.ini");
-    PrfWriteProfileData(hini, "KALDOVIR", "PATTERN", &pattern, 4);
-    PrfWriteProfileData(hini, "KALDOVIR", "BACKGROUND", &background, 4);
-    PrfCloseProfile(hini);
-}
-
 class ImageKeys : public AppScenario {
 protected:
     void StartPastAbout(LONG cx = 160, LONG cy = 120) {

@@ -1,29 +1,7 @@
 #include <filesystem>
 
 #include "app_fixture.h"
-#include "gpi/target.h"
 #include "resources/kaldovir.h"
-
-namespace {
-
-// The stored value of one key of the program's profile, or -99 when absent.
-LONG Stored(const char* key) {
-    HINI hini = PrfOpenProfile(NULLHANDLE, "kaldovir.ini");
-    LONG value = -99;
-    ULONG size = sizeof value;
-    if (!PrfQueryProfileData(hini, "KALDOVIR", key, &value, &size) || size != 4) value = -99;
-    PrfCloseProfile(hini);
-    return value;
-}
-
-void Store(LONG background, LONG pattern) {
-    HINI hini = PrfOpenProfile(NULLHANDLE, "kaldovir.ini");
-    PrfWriteProfileData(hini, "KALDOVIR", "PATTERN", &pattern, 4);
-    PrfWriteProfileData(hini, "KALDOVIR", "BACKGROUND", &background, 4);
-    PrfCloseProfile(hini);
-}
-
-}  // namespace
 
 class MainWindow : public AppScenario {
 protected:
@@ -35,31 +13,71 @@ protected:
         ASSERT_NE(hwndc1, NULLHANDLE);
     }
 
-    // Every screen pel (x, y) shows canvas pel (x - dx, y - dy) where the client covers it.
-    void ExpectScreenShowsCanvas(LONG dx, LONG dy) {
-        const pm::Surface* canvas = pm::gpi::BitmapSurface(pPrgData->hbmMemory);
-        ASSERT_NE(canvas, nullptr);
-        pm::Surface screen = display_->Screenshot();
-        LONG cx = pPrgData->cxScreen, cy = pPrgData->cyScreen;
-        for (LONG y = std::max(0, dy); y < std::min(cy, cy + dy); ++y)
-            for (LONG x = std::max(0, dx); x < std::min(cx, cx + dx); ++x)
-                ASSERT_EQ(screen.PelAt(x, y), canvas->PelAt(x - dx, y - dy)) << "at screen " << x << "," << y;
-    }
-
     MRESULT SendChar(USHORT flags, USHORT ch, USHORT vk, UCHAR repeat = 1) {
         return WinSendMsg(hwndc1, WM_CHAR, MPFROMSH2CH(flags, repeat, 0), MPFROM2SHORT(ch, vk));
     }
 };
 
-TEST_F(MainWindow, FirstImageCoversTheScreenExactlyAfterTheAboutBox) {
-    Store(2, 1);  // red, fine grid: the outline must sit on the outermost pels
-    StartPastAbout(320, 240);
-    ExpectScreenShowsCanvas(0, 0);
-    EXPECT_EQ(ScreenRgb(0, 0), 0x000000u);
-    EXPECT_EQ(ScreenRgb(319, 239), 0x000000u);
-    EXPECT_EQ(ScreenRgb(5, 3), 0xFF0000u);
-    EXPECT_EQ(pPrgData->xClient, 0);
-    EXPECT_EQ(pPrgData->yClient, 0);
+TEST_F(MainWindow, AboutBoxComesFirstThenTheImageCoversTheScreenExactly) {
+    struct Case {
+        LONG cx, cy;
+        pm::PixelFormat format;
+        LONG background, pattern;
+    } cases[] = {
+        {640, 480, pm::PixelFormat::Xrgb8888, 2, 3},
+        {1024, 768, pm::PixelFormat::Rgb565, 0, 1},
+        {800, 600, pm::PixelFormat::Xrgb8888, 4, 2},
+        {1360, 768, pm::PixelFormat::Xrgb8888, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cx << "x" << c.cy << " background " << c.background << " pattern "
+                                        << c.pattern);
+        Store(c.background, c.pattern);
+        Start(c.cx, c.cy, c.format);
+        // The About box on the bare desktop, before the window is placed or the image drawn.
+        EXPECT_EQ(hwndc1, NULLHANDLE);
+        model::DialogPlace about = model::AboutDialog();
+        ExpectScreen(model::Screen(c.cx, c.cy).Dialog(about.rect, about.spot), "About box at start");
+        EXPECT_FALSE(CanvasHolds(model::Image{c.cx, c.cy, c.background, c.pattern})) << "drawn before the About box";
+        EXPECT_TRUE(ItemDisabled(IDM_ABOUT)) << "About greyed while it shows";
+        Key(VK_NEWLINE);
+        ASSERT_NE(hwndc1, NULLHANDLE);
+        EXPECT_FALSE(ItemDisabled(IDM_ABOUT));
+        ExpectScreen(Showing(c.background, c.pattern), "first image");
+        EXPECT_EQ(pPrgData->xClient, 0) << "where the client lies";
+        EXPECT_EQ(pPrgData->yClient, 0);
+        Key(VK_ESC);
+        EXPECT_EQ(Finish(), 0);
+    }
+}
+
+// Moving only recomposes: a change of the record that was not drawn stays
+// unseen however far the image moves.
+TEST_F(MainWindow, EachArrowShiftsTheWholeImageOnePelWithoutRedrawingIt) {
+    // Where the client's corner lies after one and after two presses.
+    struct Case {
+        USHORT vk;
+        POINTL once, twice;
+    } cases[] = {
+        {VK_RIGHT, {1, 0}, {2, 0}},
+        {VK_LEFT, {-1, 0}, {-2, 0}},
+        {VK_UP, {0, 1}, {0, 2}},
+        {VK_DOWN, {0, -1}, {0, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vk);
+        Store(3, 2);
+        StartPastAbout(640, 480);
+        pPrgData->lBackground = 1;
+        Key(c.vk);
+        EXPECT_EQ(pPrgData->xClient, c.once.x);
+        EXPECT_EQ(pPrgData->yClient, c.once.y);
+        ExpectScreen(Showing(3, 2, c.once.x, c.once.y), "after one press");
+        Key(c.vk);
+        ExpectScreen(Showing(3, 2, c.twice.x, c.twice.y), "after two presses");
+        Key(VK_ESC);
+        EXPECT_EQ(Finish(), 0);
+    }
 }
 
 TEST_F(MainWindow, KeyTableReturnsAndIgnores) {
@@ -68,11 +86,14 @@ TEST_F(MainWindow, KeyTableReturnsAndIgnores) {
     EXPECT_EQ(SendChar(KC_CHAR, 'a', 0), (MRESULT)0);
     EXPECT_EQ(SendChar(KC_VIRTUALKEY, 0, VK_NEWLINE), (MRESULT)0);
     EXPECT_EQ(SendChar(KC_VIRTUALKEY, 0, VK_ENTER), (MRESULT)1);
+    EXPECT_EQ(SendChar(KC_VIRTUALKEY, 0, VK_F1), (MRESULT)0);
     EXPECT_EQ(SendChar(KC_VIRTUALKEY | KC_CHAR, ' ', VK_SPACE), (MRESULT)1);
     EXPECT_EQ(pPrgData->xClient, 0) << "nothing moved yet";
     // a repeat count of 5 still moves by one pel
     EXPECT_EQ(SendChar(KC_VIRTUALKEY | KC_PREVDOWN, 0, VK_RIGHT, 5), (MRESULT)1);
     EXPECT_EQ(pPrgData->xClient, 1);
+    EXPECT_EQ(SendChar(KC_VIRTUALKEY | KC_CTRL, 0x1b, VK_ESC), (MRESULT)1) << "Esc closes with any modifier";
+    EXPECT_EQ(Finish(), 0);
 }
 
 TEST_F(MainWindow, BothButtonsOpenTheSettingsWhoseSpinButtonsRedrawAtOnce) {
@@ -184,4 +205,21 @@ TEST_F(MainWindow, ShiftedFarEnoughTheMenuComesIntoViewAndWorks) {
     Click(corner.x + 12, corner.y + swp.cy / 2);  // "Exit", the first item
     EXPECT_EQ(Finish(), 0);
     EXPECT_EQ(Stored("BACKGROUND"), 0);
+}
+
+TEST_F(MainWindow, AboutFromTheMenuOpensOverTheImageGreyedUntilItsOk) {
+    Store(4, 3);
+    StartPastAbout(640, 480);
+    Key(0, 'a', KC_ALT);  // "~About"
+    HWND about = WinQueryActiveWindow(HWND_DESKTOP);
+    ASSERT_NE(about, pPrgData->hwndFrame) << "the About box is active";
+    EXPECT_TRUE(ItemDisabled(IDM_ABOUT));
+    const model::DialogPlace place = model::AboutDialog();
+    ExpectScreen(Showing(4, 3).Dialog(place.rect, place.spot), "About over the image");
+    Key(VK_ESC);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), about) << "only OK closes it";
+    Key(VK_NEWLINE);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), pPrgData->hwndFrame);
+    EXPECT_FALSE(ItemDisabled(IDM_ABOUT));
+    ExpectScreen(Showing(4, 3), "the image after the About box");
 }

@@ -1,10 +1,13 @@
 // Runs the program on the headless display and plays a script of input,
 // writing screenshots: the reference the real binary's screen under X is
 // compared with. Script lines, X11 coordinates (origin top-left):
-//   key NAME            an xdotool key name (Return, Escape, Tab, Up, ...)
+//   key NAME            an xdotool key name (Return, Escape, Tab, Up, ...), or
+//                       alt+LETTER
 //   click X Y [BUTTON]  1 left, 2 middle, 3 right as in X11
 //   shot NAME           writes OUTDIR/NAME.png
 //   start / stop        start the program (in the current folder) / end it by Esc
+//   store B P           write the profile the next start reads, as a user would
+// Other lines are the real run's alone.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -81,11 +84,14 @@ int main(int argc, char* argv[]) {
             std::string name;
             in >> name;
             auto k = kKeys.find(name);
-            if (k == kKeys.end()) {
+            if (name.size() == 5 && name.rfind("alt+", 0) == 0) {
+                pm::display::InjectKeystroke(*display, 0, USHORT(name[4]), KC_ALT);
+            } else if (k != kKeys.end()) {
+                pm::display::InjectKeystroke(*display, k->second.vk, k->second.ch);
+            } else {
                 std::fprintf(stderr, "replay: unknown key %s\n", name.c_str());
                 return 2;
             }
-            pm::display::InjectKeystroke(*display, k->second.vk, k->second.ch);
             idle();
         } else if (cmd == "click") {
             LONG x = 0, y = 0;
@@ -93,6 +99,13 @@ int main(int argc, char* argv[]) {
             in >> x >> y >> b;
             pm::display::InjectClick(*display, x, cy - 1 - y, ButtonFromX11(b));
             idle();
+        } else if (cmd == "store") {
+            unsigned b = 0, p = 0;
+            in >> b >> p;
+            char text[96];
+            std::snprintf(text, sizeof text, "[KALDOVIR]\nBACKGROUND = hex:%02x 00 00 00\nPATTERN = hex:%02x 00 00 00\n",
+                          b & 0xFF, p & 0xFF);
+            std::ofstream("kaldovir.ini") << text;
         } else if (cmd == "shot") {
             std::string name;
             in >> name;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program end-to-end: the real binary on Xvfb, driven by xdotool, its
 # screen compared pel for pel with the same input replayed on the headless
-# display, then the profile it left behind.
+# display and with the screen model, and the profile it left behind.
 #   run_app_e2e.sh BUILD_DIR WIDTH HEIGHT DEPTH
 set -euo pipefail
 
@@ -13,6 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 kaldovir=$build/kaldovir
 replay=$build/tests/e2e/app_replay
 screen_diff=$build/tests/e2e/screen_diff
+model_diff=$build/tests/e2e/model_diff
 flow=$here/app_flow.txt
 
 . "$here/xvfb_lib.sh"
@@ -35,8 +36,17 @@ same_as() {
         >"$work/diff.err"
 }
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+# The profile as a user would write it.
+store() {
+    printf '[KALDOVIR]\nBACKGROUND = hex:%02x 00 00 00\nPATTERN = hex:%02x 00 00 00\n' "$1" "$2" \
+        >"$work/real/kaldovir.ini"
+}
+saved() {
+    grep -Eq "^BACKGROUND *= *hex:$(printf %02x "$1") 00 00 00" "$work/real/kaldovir.ini" &&
+        grep -Eq "^PATTERN *= *hex:$(printf %02x "$2") 00 00 00" "$work/real/kaldovir.ini"
+}
 
-while read -r verb a b c; do
+while read -r verb a b c rest; do
     case "$verb" in
         ""|"#"*) ;;
         start)
@@ -51,16 +61,18 @@ while read -r verb a b c; do
             app_pid=""
             [ "$status" = 0 ] || fail "the program exited with status $status"
             ;;
+        store) store "$a" "$b" ;;
+        saved) saved "$a" "$b" || fail "profile after the run: $(cat "$work/real/kaldovir.ini")" ;;
         key) DISPLAY=$disp xdotool key "$a" ;;
         click) DISPLAY=$disp xdotool mousemove "$a" "$b" click "${c:-1}" ;;
         shot)
             "$convert" "$work/shots/$a.png" -depth 8 "rgb:$work/$a.rgb"
             poll 20 same_as "$a" || fail "screen '$a' differs from headless: $(cat "$work/diff.err")"
+            # shellcheck disable=SC2086  # the expectation is a list of words
+            "$model_diff" "$work/screen.rgb" "$W" "$H" "$depth" $b $c $rest >"$work/model.err" ||
+                fail "screen '$a' differs from the model: $(cat "$work/model.err")"
             ;;
     esac
 done <"$flow"
 
-# Esc saved the choice made in the settings: background White, pattern None.
-grep -Eq '^BACKGROUND *= *hex:01 00 00 00' "$work/real/kaldovir.ini" || fail "profile: $(cat "$work/real/kaldovir.ini")"
-grep -Eq '^PATTERN *= *hex:00 00 00 00' "$work/real/kaldovir.ini" || fail "profile: $(cat "$work/real/kaldovir.ini")"
-echo "${W}x${H}x$depth: every screen equal to headless, settings stored"
+echo "${W}x${H}x$depth: every screen equal to headless and to the model, settings stored"

@@ -1,0 +1,53 @@
+// Compares a screen, given as raw 8-bit RGB with the top row first (as
+// `convert ... rgb:-` writes it), with what the screen model says it must
+// show. The expectation is a list of words, each layer over the ones
+// before it, on the bare desktop:
+//   image BACKGROUND PATTERN X Y   the main window, its client's corner at screen (X, Y)
+//   settings | about               that dialog at its place
+// Prints the differences; exit status 0 when the screen is as expected,
+// 1 when not, 2 on bad input.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "model/screen_model.h"
+#include "text/text.h"
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: model_diff SCREEN.rgb WIDTH HEIGHT DEPTH [image B P X Y] [settings|about]\n");
+        return 2;
+    }
+    const LONG w = std::atol(argv[2]), h = std::atol(argv[3]);
+    const int depth = std::atoi(argv[4]);
+    std::ifstream in(argv[1], std::ios::binary);
+    const std::vector<uint8_t> rgb{std::istreambuf_iterator<char>(in), {}};
+    std::string error;
+    if (w <= 0 || h <= 0 || !pm::text::Init(&error)) {  // the dialogs' places follow the font
+        std::fprintf(stderr, "model_diff: %s\n", error.empty() ? "bad screen size" : error.c_str());
+        return 2;
+    }
+
+    model::Screen want(w, h);
+    for (int i = 5; i < argc; ++i) {
+        const std::string word = argv[i];
+        const LONG b = i + 1 < argc ? std::atol(argv[i + 1]) : -1;
+        if (word == "image" && i + 4 < argc && b >= 0 && b <= 4) {
+            const LONG p = std::atol(argv[i + 2]);
+            want.MainWindow(model::Image{w, h, b, p}, std::atol(argv[i + 3]), std::atol(argv[i + 4]));
+            i += 4;
+        } else if (word == "settings" || word == "about") {
+            const model::DialogPlace d = word == "settings" ? model::SettingsDialog() : model::AboutDialog();
+            want.Dialog(d.rect, d.spot);
+        } else {
+            std::fprintf(stderr, "model_diff: cannot read the expectation at '%s'\n", word.c_str());
+            return 2;
+        }
+    }
+    const std::string differences = model::Differences(want, rgb, depth);
+    std::printf("%s", differences.c_str());
+    return differences.empty() ? 0 : 1;
+}

@@ -1,0 +1,96 @@
+#include "model/test_image.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+
+namespace model {
+namespace {
+
+// Lines every cx / columns and cy / rows pels; the divisors follow the width.
+struct Divisors {
+    LONG columns, rows;
+};
+
+Divisors GridDivisors(LONG cx, bool fine) {
+    switch (cx) {
+    case 640:
+    case 800:
+    case 1600: return fine ? Divisors{40, 30} : Divisors{20, 15};
+    case 1024:
+    case 1152: return fine ? Divisors{32, 24} : Divisors{16, 12};
+    case 1280: return fine ? Divisors{40, 32} : Divisors{20, 16};
+    default: return fine ? Divisors{30, 20} : Divisors{15, 10};
+    }
+}
+
+// A line at every multiple of the step from 0; a step below one pel leaves
+// the line at 0 alone.
+bool OnLine(LONG position, LONG step) { return step == 0 ? position == 0 : position % step == 0; }
+
+bool Grid(const Image& image, LONG x, LONG y, bool fine) {
+    Divisors d = GridDivisors(image.cx, fine);
+    return OnLine(x, image.cx / d.columns) || OnLine(y, image.cy / d.rows);
+}
+
+bool FineGrid(const Image& image, LONG x, LONG y) { return Grid(image, x, y, true); }
+bool CoarseGrid(const Image& image, LONG x, LONG y) { return Grid(image, x, y, false); }
+
+// A circle of radius r holds the pels whose centres lie within r + 1/2 of
+// its centre (x^2 + y^2 <= r^2 + r) and that have a 4-neighbour beyond it.
+bool OnRing(int64_t dx, int64_t dy, int64_t r) {
+    const int64_t limit = r * r + r;
+    auto inside = [&](int64_t a, int64_t b) { return a * a + b * b <= limit; };
+    dx = std::llabs(dx);
+    dy = std::llabs(dy);
+    return inside(dx, dy) && (!inside(dx + 1, dy) || !inside(dx, dy + 1));
+}
+
+// Circles of radius 5n for n = cy / 10, cy / 10 - 2, ... > 0 around the
+// centre, and a cross through the centre over the whole image.
+bool Circles(const Image& image, LONG x, LONG y) {
+    const LONG x0 = image.cx / 2, y0 = image.cy / 2;
+    if (x == x0 || y == y0) return true;
+    const int64_t dx = x - x0, dy = y - y0;
+    const int64_t k = int64_t(std::sqrt(double(dx * dx + dy * dy)));
+    const LONG first = image.cy / 10;
+    for (int64_t r = k - 1; r <= k + 1; ++r) {
+        if (r <= 0 || r % 5 != 0) continue;
+        const int64_t n = r / 5;
+        if (n <= first && (first - n) % 2 == 0 && OnRing(dx, dy, r)) return true;
+    }
+    return false;
+}
+
+// By pattern index; 0 is the bare background.
+const PatternModel kPatterns[] = {
+    {nullptr, false},
+    {FineGrid, true},
+    {CoarseGrid, true},
+    {Circles, true},
+};
+
+uint32_t BackgroundRgb(LONG index) {
+    const uint32_t colours[] = {kBlack, kWhite, kRed, kGreen, kBlue};
+    return colours[index];
+}
+
+// One pel inside the screen area's edge.
+bool OnOutline(const Image& image, LONG x, LONG y) {
+    const bool inX = x < image.cx, inY = y < image.cy;
+    return ((x == 0 || x == image.cx - 1) && inY) || ((y == 0 || y == image.cy - 1) && inX);
+}
+
+}  // namespace
+
+uint32_t ImageRgb(const Image& image, LONG x, LONG y) {
+    const uint32_t background = BackgroundRgb(image.background);
+    if (image.pattern < 0 || image.pattern >= LONG(std::size(kPatterns)) || !kPatterns[image.pattern].rule)
+        return background;
+    const PatternModel& p = kPatterns[image.pattern];
+    const bool drawn = p.rule(image, x, y) || (p.outlined && OnOutline(image, x, y));
+    if (!drawn) return background;
+    return image.background == 0 ? kWhite : kBlack;
+}
+
+}  // namespace model
