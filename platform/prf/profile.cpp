@@ -9,6 +9,7 @@
 
 #include "base/handle_table.h"
 #include "base/last_error.h"
+#include "base/printable.h"
 #include "pm.h"
 #include "prf/profile_file.h"
 #include "prf/profile_format.h"
@@ -18,7 +19,9 @@ namespace pm::prf {
 namespace {
 
 struct Profile {
-    std::string path;  // made absolute at open, so a later change of folder does not move it
+    std::string name;     // as opened, made absolute, so a later change of folder does not move it
+    std::string path;     // the file read and written: name, or the end of the link that name is
+    std::string refusal;  // why name is left alone, when it is
     Content content;
     Stamp stamp;
 };
@@ -34,7 +37,7 @@ HandleTable<Profile>& Profiles() {
 }
 
 // The full path tells the user which file is meant, and tells apart files of one name.
-void Warn(const Profile& p, const std::string& problem) { WarnOnce("profile " + p.path + ": " + problem); }
+void Warn(const Profile& p, const std::string& problem) { WarnOnce("profile " + Printable(p.name) + ": " + problem); }
 
 std::string AbsolutePath(const std::string& name) {
     if (name.front() == '/') return name;
@@ -52,6 +55,7 @@ void Report(const Profile& p, const ParseResult& parsed) {
 // Brings the content up to date when another process has replaced the file.
 // A file that cannot be read keeps what was read before.
 void Refresh(Profile& p) {
+    if (!p.refusal.empty()) return;
     Stamp now = StampOf(p.path);
     if (now == p.stamp) return;
     Loaded loaded = ReadProfileFile(p.path);
@@ -128,6 +132,10 @@ void Apply(Content& content, const std::string& app, PCSZ key, const std::string
 // Read-modify-write under the folder lock: the file is read again first, so
 // what another process saved in between is kept.
 bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* value) {
+    if (!p.refusal.empty()) {
+        Warn(p, p.refusal);
+        return false;
+    }
     std::string problem;
     std::optional<FolderLock> lock = FolderLock::Take(p.path, problem);
     if (!lock) {
@@ -155,14 +163,16 @@ bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* valu
     }
     if (parsed.badLines > 0) {
         // What could not be read is gone from the new file; the original stays beside it.
-        const std::string backup = p.path + ".bak";
-        if (!ReplaceFile(*lock, backup, loaded.bytes, problem)) {
+        // The copy is no more open than the original.
+        const std::string backup = NameOf(p.path) + ".bak";
+        if (!ReplaceFile(*lock, backup, loaded.bytes, &loaded.meta, problem)) {
             Warn(p, "not saved, since the damaged original could not be kept: " + problem);
             return false;
         }
-        Warn(p, "the damaged original is kept as " + backup);
+        Warn(p, "the damaged original is kept as " + Printable(p.path + ".bak"));
     }
-    if (!ReplaceFile(*lock, p.path, text, problem)) {
+    const struct stat* replaced = loaded.status == LoadStatus::Read ? &loaded.meta : nullptr;
+    if (!ReplaceFile(*lock, NameOf(p.path), text, replaced, problem)) {
         Warn(p, "not saved: " + problem);
         return false;
     }
@@ -185,8 +195,14 @@ HINI PrfOpenProfile(HAB hab, PCSZ pszFileName) {
     }
     std::lock_guard guard(PartLock());
     auto p = std::make_unique<Profile>();
-    p->path = AbsolutePath(pszFileName);
-    Refresh(*p);
+    p->name = AbsolutePath(pszFileName);
+    std::optional<std::string> path = ProfileLocation(p->name, p->refusal);
+    if (path) {
+        p->path = *path;
+        Refresh(*p);
+    } else {
+        Warn(*p, p->refusal);
+    }
     HINI hini = Profiles().Add(std::move(p));
     if (!hini) pm::SetLastError(PMERR_NOT_ENOUGH_MEMORY);
     return hini;

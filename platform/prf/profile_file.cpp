@@ -2,17 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
 
 #include "base/fd.h"
 #include "base/pending_file.h"
+#include "base/printable.h"
 
 namespace pm::prf {
 
@@ -41,21 +43,79 @@ Stamp StampFromStat(const struct stat& st) {
 
 testing::WriteFunction writeFunction = nullptr;
 
+// Links and files of this user or of root are followed; anyone else's could
+// point a program run by root at any file.
+bool Trusted(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+
+std::string Owner(const struct stat& st) { return "user " + std::to_string(st.st_uid); }
+
+std::string CannotRead(int err) {
+    if (err == ELOOP) return "it became a symbolic link; left as it is";
+    return "cannot read it: " + ErrnoText(err) + "; left as it is";
+}
+
 }  // namespace
+
+std::string NameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 Stamp StampOf(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
     return StampFromStat(st);
+}
+
+std::optional<std::string> ProfileLocation(const std::string& path, std::string& problem) {
+    std::string at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0) {
+            if (hop == 0) return path;  // nothing there yet, or reading it tells why
+            problem = "a symbolic link to " + Printable(at) + ", which does not exist; left alone";
+            return std::nullopt;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (hop == 0) return path;
+            if (!Trusted(st.st_uid)) {
+                problem = "a symbolic link to " + Printable(at) + ", which belongs to " + Owner(st) +
+                          ", not to you or root; left alone";
+                return std::nullopt;
+            }
+            char real[PATH_MAX];
+            if (!::realpath(at.c_str(), real)) {
+                problem = "a symbolic link to " + Printable(at) + ", which cannot be found: " + ErrnoText(errno) +
+                          "; left alone";
+                return std::nullopt;
+            }
+            return std::string(real);
+        }
+        if (!Trusted(st.st_uid)) {
+            problem = (hop == 0 ? std::string("a symbolic link") : "a symbolic link through " + Printable(at)) +
+                      " that belongs to " + Owner(st) + ", not to you or root; not followed, left alone";
+            return std::nullopt;
+        }
+        char target[PATH_MAX];
+        ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
+        if (n < 0) {
+            problem = "cannot read the symbolic link " + Printable(at) + ": " + ErrnoText(errno) + "; left alone";
+            return std::nullopt;
+        }
+        target[n] = '\0';
+        at = target[0] == '/' ? std::string(target) : FolderOf(at) + "/" + target;
+    }
+    problem = "too many symbolic links on the way; left alone";
+    return std::nullopt;
 }
 
 Loaded ReadProfileFile(const std::string& path) {
     Loaded result;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (fd.Get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return result;  // nothing stored yet
         result.status = LoadStatus::Failed;
-        result.problem = "cannot read it: " + ErrnoText(errno) + "; left as it is";
+        result.problem = CannotRead(errno);
         return result;
     }
     struct stat st;
@@ -78,7 +138,7 @@ Loaded ReadProfileFile(const std::string& path) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             result.status = LoadStatus::Failed;
-            result.problem = "cannot read it: " + ErrnoText(errno) + "; left as it is";
+            result.problem = CannotRead(errno);
             result.bytes.clear();
             return result;
         }
@@ -96,6 +156,7 @@ Loaded ReadProfileFile(const std::string& path) {
     result.bytes.shrink_to_fit();
     result.status = LoadStatus::Read;
     result.stamp = StampFromStat(st);
+    result.meta = st;
     return result;
 }
 
@@ -103,41 +164,37 @@ std::optional<FolderLock> FolderLock::Take(const std::string& path, std::string&
     std::string folder = FolderOf(path);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        problem = "cannot open its folder " + folder + ": " + ErrnoText(errno);
+        problem = "cannot open its folder " + Printable(folder) + ": " + ErrnoText(errno);
         return std::nullopt;
     }
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR) continue;
-        problem = "cannot lock its folder " + folder + ": " + ErrnoText(errno);
+        problem = "cannot lock its folder " + Printable(folder) + ": " + ErrnoText(errno);
         ::close(fd);
         return std::nullopt;
     }
-    return FolderLock(fd);
+    return FolderLock(fd, folder);
 }
 
 FolderLock::~FolderLock() {
     if (fd_ >= 0) ::close(fd_);  // closing drops the lock
 }
 
-bool ReplaceFile(const FolderLock& lock, const std::string& path, std::string_view bytes,
+bool ReplaceFile(const FolderLock& lock, const std::string& name, std::string_view bytes, const struct stat* like,
                  std::string& problem) {
     // One fixed name is enough: only the holder of the folder lock writes it.
     // A leftover from a writer that died is removed first.
-    const std::string temp = path + ".tmp";
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
-        problem = "cannot remove the old " + temp + ": " + ErrnoText(errno);
+    const std::string temp = name + ".tmp";
+    const std::string shown = Printable(lock.folder() + "/" + temp);
+    if (::unlinkat(lock.fd(), temp.c_str(), 0) != 0 && errno != ENOENT) {
+        problem = "cannot remove the old " + shown + ": " + ErrnoText(errno);
         return false;
     }
-    struct stat old;
-    bool replaces = ::stat(path.c_str(), &old) == 0;  // keep the owner's choice
     FileError error;
-    std::optional<PendingFile> file = PendingFile::Create(AT_FDCWD, temp, path, replaces ? &old : nullptr, error);
+    std::optional<PendingFile> file = PendingFile::Create(lock.fd(), temp, name, like, error);
     if (file && !WriteAll(file->Fd(), bytes, writeFunction)) error = {"write", errno};
-    else if (file && file->Commit(error)) {
-        ::fsync(lock.fd());
-        return true;
-    }
-    problem = std::string("cannot ") + error.step + " " + temp + ": " + ErrnoText(error.error);
+    if (file && !error.error && file->Commit(error)) return true;
+    problem = std::string("cannot ") + error.step + " " + shown + ": " + ErrnoText(error.error);
     return false;
 }
 

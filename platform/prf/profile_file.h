@@ -2,12 +2,14 @@
 // replacement that never leaves a half-written file.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace pm::prf {
 
@@ -24,8 +26,14 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 };
 
-// The stamp of path now; an empty stamp when it does not exist.
+// The stamp of path now, not following a link; an empty stamp when nothing is there.
 Stamp StampOf(const std::string& path);
+
+// Where the profile named by path (absolute) is read and written: path itself,
+// or, when it is a symbolic link, the file at its end, provided every link on
+// the way and that file belong to this user or to root. Otherwise nothing,
+// with the reason in problem: another user's link is not followed.
+std::optional<std::string> ProfileLocation(const std::string& path, std::string& problem);
 
 enum class LoadStatus { Read, Missing, Failed };
 
@@ -33,9 +41,11 @@ struct Loaded {
     LoadStatus status = LoadStatus::Missing;
     std::string bytes;
     Stamp stamp;
-    std::string problem;  // set when Failed: what went wrong, for one line on stderr
+    struct stat meta = {};  // of the file read, when Read
+    std::string problem;    // set when Failed: what went wrong, for one line on stderr
 };
 
+// Reads a profile file; a link in its place is not followed.
 Loaded ReadProfileFile(const std::string& path);
 
 // An exclusive advisory lock on the folder holding a profile. Locking the
@@ -44,21 +54,28 @@ Loaded ReadProfileFile(const std::string& path);
 class FolderLock {
 public:
     static std::optional<FolderLock> Take(const std::string& path, std::string& problem);
-    FolderLock(FolderLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)), folder_(std::move(other.folder_)) {}
     FolderLock& operator=(FolderLock&&) = delete;
     ~FolderLock();
     int fd() const { return fd_; }
+    const std::string& folder() const { return folder_; }
 
 private:
-    explicit FolderLock(int fd) : fd_(fd) {}
+    FolderLock(int fd, std::string folder) : fd_(fd), folder_(std::move(folder)) {}
     int fd_;
+    std::string folder_;
 };
 
-// Writes bytes to path through a temporary file in the same folder that is
-// synced and renamed over it; on failure path is untouched and the temporary
-// file removed. lock is the lock on the folder.
-bool ReplaceFile(const FolderLock& lock, const std::string& path, std::string_view bytes,
+// Writes bytes as `name` in the locked folder through a temporary file beside
+// it that is synced and renamed over it; on failure the file is untouched and
+// the temporary file removed. The new file takes the mode and, where it can,
+// the owner of `like` (the file it replaces or keeps a copy of), so it is
+// never more open than that one; without one, 0666 less the umask.
+bool ReplaceFile(const FolderLock& lock, const std::string& name, std::string_view bytes, const struct stat* like,
                  std::string& problem);
+
+// The last part of a path, the name in its folder.
+std::string NameOf(const std::string& path);
 
 // Each distinct line once per process on stderr, so a problem that every call
 // meets is told once.

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "base/last_error.h"
+#include "base/printable.h"
 #include "pm.h"
 #include "prf/profile_file.h"
 #include "prf/profile_format.h"
@@ -202,7 +205,7 @@ TEST_F(Profile, DamagedFileIsUsedAsFarAsReadableAndKeptAsBak) {
         EXPECT_TRUE(Write(h, "APP", "NEW", "m"));
         std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("not understood"), std::string::npos) << err;
-        EXPECT_NE(err.find("kept as " + file_.string() + ".bak"), std::string::npos) << err;
+        EXPECT_NE(err.find("kept as " + pm::Printable(file_.string() + ".bak")), std::string::npos) << err;
         EXPECT_EQ(ReadAll(file_.string() + ".bak"), c.bytes);  // the second write did not overwrite it
 
         pm::prf::ParseResult now = pm::prf::Parse(ReadAll(file_));
@@ -341,6 +344,109 @@ TEST_F(Profile, TwoProcessesSavingAtOnceKeepBothKeys) {
     EXPECT_EQ(r.content["APP"]["KEY1"], Le32(kRounds));
     EXPECT_FALSE(fs::exists(file_.string() + ".bak"));
     EXPECT_TRUE(Leftovers().empty());
+}
+
+// Another user's files and links exist only when the tests run as root; the
+// cases that need them say so when they cannot run.
+constexpr uid_t kOtherUser = 65534;
+bool CanGiveAway(const char* what) {
+    if (geteuid() == 0) return true;
+    std::printf("[ SKIPPED  ] %s: needs root to give a file to another user\n", what);
+    return false;
+}
+
+TEST_F(Profile, LinkIsFollowedOnlyWhenItsLinksAndItsFileAreTrusted) {
+    const std::string kStored = "[APP]\nK = hex:01\n";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& link)> make;  // makes the link and what it leads to
+        fs::path target;                                  // the file at its end
+        bool followed;
+        bool needsOtherUser;
+    } cases[] = {
+        {"own link to own file", [&](const fs::path& l) { fs::create_symlink("own.ini", l); }, "own.ini", true, false},
+        {"own link to own file in another folder",
+         [&](const fs::path& l) { fs::create_symlink(dir_ / "sub" / "own.ini", l); }, "sub/own.ini", true, false},
+        {"own link to another user's file",
+         [&](const fs::path& l) {
+             fs::create_symlink("theirs.ini", l);
+             ASSERT_EQ(::chown((dir_ / "theirs.ini").c_str(), kOtherUser, kOtherUser), 0);
+         },
+         "theirs.ini", false, true},
+        // a root-owned 0640 file behind another user's link: the copy of /etc/shadow
+        {"another user's link to a root file",
+         [&](const fs::path& l) {
+             fs::create_symlink("root.ini", l);
+             ::chmod((dir_ / "root.ini").c_str(), 0640);
+             ASSERT_EQ(::lchown(l.c_str(), kOtherUser, kOtherUser), 0);
+         },
+         "root.ini", false, true},
+        {"own link through another user's link",
+         [&](const fs::path& l) {
+             fs::create_symlink("own.ini", dir_ / "middle");
+             ASSERT_EQ(::lchown((dir_ / "middle").c_str(), kOtherUser, kOtherUser), 0);
+             fs::create_symlink("middle", l);
+         },
+         "own.ini", false, true},
+        {"own link to nothing", [&](const fs::path& l) { fs::create_symlink("nothing.ini", l); }, "nothing.ini",
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsOtherUser && !CanGiveAway(c.what)) continue;
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "sub");
+        const fs::path link = dir_ / "test.ini", target = dir_ / c.target;
+        if (c.target != "nothing.ini") WriteFile(target, kStored);
+        c.make(link);
+        ::testing::internal::CaptureStderr();
+        HINI h = Open();
+        std::string value = Query(h, "APP", "K");
+        bool wrote = Write(h, "APP", "NEW", "n");
+        std::string err = ::testing::internal::GetCapturedStderr();
+        PrfCloseProfile(h);
+        EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
+        if (c.followed) {
+            EXPECT_EQ(value, "\x01");
+            EXPECT_TRUE(wrote);
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(pm::prf::Parse(ReadAll(target)).content["APP"]["NEW"], "n");
+        } else {
+            EXPECT_EQ(value, "<missing>");
+            EXPECT_FALSE(wrote);
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_NE(err.find("left alone"), std::string::npos) << err;
+            if (c.target == "nothing.ini") {
+                EXPECT_FALSE(fs::exists(target)) << "nothing made at the end of a link to nothing";
+            } else {
+                EXPECT_EQ(ReadAll(target), kStored);
+            }
+            EXPECT_FALSE(fs::exists(target.string() + ".bak"));
+        }
+    }
+}
+
+TEST_F(Profile, BackupAndNewFileAreNoMoreOpenThanTheOriginal) {
+    const bool other = CanGiveAway("the backup keeps another user's ownership");
+    WriteFile(file_, "[APP]\nK = hex:01\ndamage\n");
+    ::chmod(file_.c_str(), 0600);
+    if (other) {
+        ASSERT_EQ(::chown(file_.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    const fs::path backup = file_.string() + ".bak";
+    WriteFile(backup, "an older copy, open to all");
+    ::chmod(backup.c_str(), 0644);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Write(Open(), "APP", "K", "2"));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadAll(backup), "[APP]\nK = hex:01\ndamage\n");
+    for (const fs::path& p : {file_, backup}) {
+        SCOPED_TRACE(p.filename());
+        struct stat st;
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(st.st_uid, other ? kOtherUser : geteuid());
+    }
 }
 
 }  // namespace
