@@ -2,8 +2,6 @@
 // writes the test image without one), then runs the program.
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "core/options.h"
@@ -11,30 +9,9 @@
 #include "core/profile.h"
 #include "core/render_export.h"
 #include "core/startup.h"
-#include "display/sdl/sdl_display.h"
-#include "text/text.h"
+#include "pmhost.h"
 
 namespace {
-
-// SDL's virtual drivers only when the user names one.
-bool VirtualDriverAsked() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
-
-// The stored settings, read as the program reads them at start.
-void ReadStoredSettings(LONG* background, LONG* pattern) {
-    PRGDATA record = {};
-    std::strcpy(record.szAppName, "KALDOVIR");
-    record.hini = PrfOpenProfile(NULLHANDLE, "kaldovir.ini");
-    PPRGDATA saved = pPrgData;
-    pPrgData = &record;
-    ReadProfile();
-    pPrgData = saved;
-    PrfCloseProfile(record.hini);
-    *background = record.lBackground;
-    *pattern = record.lPattern;
-}
 
 int Render(const Options& o) {
     // A reader that goes away (a FIFO, a pipe from "-") ends the export with
@@ -43,35 +20,37 @@ int Render(const Options& o) {
     LONG cx = o.width, cy = o.height;
     if (!o.sizeGiven) {
         std::string error;
-        if (!pm::display::QueryNativeSize(o.display, &cx, &cy, &error)) {
+        if (!pm::host::QueryDisplaySize(o.display, &cx, &cy, &error)) {
             std::fprintf(stderr, "kaldovir: no display to take the size from; give --size WxH\n");
             return 2;
         }
     }
-    LONG background = 0, pattern = 0;
-    ReadStoredSettings(&background, &pattern);
-    if (o.backgroundGiven) background = o.background;
-    if (o.patternGiven) pattern = o.pattern;
-    return RenderImage(o.renderFile.c_str(), cx, cy, background, pattern);
+    // The stored settings, read into the one record as the program reads them at start.
+    PRGDATA record = {};
+    pPrgData = &record;
+    InitProgram();
+    ReadProfile();
+    PrfCloseProfile(record.hini);
+    record.hini = NULLHANDLE;
+    if (o.backgroundGiven) record.lBackground = o.background;
+    if (o.patternGiven) record.lPattern = o.pattern;
+    const int rc = RenderImage(o.renderFile.c_str(), cx, cy, record.lBackground, record.lPattern);
+    pPrgData = nullptr;
+    return rc;
 }
 
 int Run(const Options& o, int argc, char* argv[]) {
     std::string error;
-    if (!pm::text::Init(&error)) {
+    if (!pm::host::StartText(&error)) {
         std::fprintf(stderr, "kaldovir: %s\n", error.c_str());
         return 1;
     }
-    pm::display::SdlOptions sdl;
-    sdl.monitor = o.display;
-    sdl.allowVirtual = VirtualDriverAsked();
-    auto display = pm::display::OpenSdl(sdl, &error);
-    if (!display) {
+    if (!pm::host::OpenDisplay(pm::host::DisplayRequest{o.display}, &error)) {
         std::fprintf(stderr, "kaldovir: %s\n", error.c_str());
         return 1;
     }
-    pm::display::Install(std::move(display));
     int rc = PrgMain(argc, argv);
-    pm::display::Install(nullptr);
+    pm::host::CloseDisplay();
     return rc;
 }
 

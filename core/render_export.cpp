@@ -5,9 +5,7 @@
 #include <string>
 
 #include "core/prgdata.h"
-#include "display/display.h"
-#include "gpi/target.h"
-#include "image/png.h"
+#include "pmhost.h"
 #include "render/render.h"
 
 static int ExportFailed(const std::string& reason) {
@@ -25,12 +23,11 @@ static void ReleaseCanvas(void) {
 int RenderImage(const char* path, LONG cx, LONG cy, LONG background, LONG pattern) {
     if (!path || !*path) return ExportFailed("no file name for the image");
     const std::string size = std::to_string(cx) + "x" + std::to_string(cy);
-    if (cx < 1 || cy < 1 || cx > 32767 || cy > 32767)
-        return ExportFailed("image size " + size + " out of range (1x1 to 32767x32767)");
-
-    // With no display the canvas takes the graphics part's own 32-bit XRGB
-    // format, and no screen buffer doubles the memory a large image needs.
-    pm::display::Install(nullptr);
+    const LONG max = pm::host::kMaxScreenSide;
+    if (cx < 1 || cy < 1 || cx > max || cy > max) {
+        const std::string most = std::to_string(max);
+        return ExportFailed("image size " + size + " out of range (1x1 to " + most + "x" + most + ")");
+    }
 
     bool fOwnRecord = pPrgData == nullptr;
     if (fOwnRecord) {
@@ -44,16 +41,14 @@ int RenderImage(const char* path, LONG cx, LONG cy, LONG background, LONG patter
 
     int rc = 0;
     CreateBitmaps();
-    if (!pm::gpi::BitmapSurface(pPrgData->hbmMemory)) {
+    if (!pPrgData->hbmMemory || pPrgData->hbmMemory == HBM_ERROR) {
         rc = ExportFailed("not enough memory for an image of " + size + " pels");
     } else {
         ChangeBackground();
         ChangePattern();
-        // Asked again after drawing: the graphics part may defer drawing
-        // until the pels are read.
-        const pm::Surface* canvas = pm::gpi::BitmapSurface(pPrgData->hbmMemory);
         std::string error;
-        if (!pm::image::WritePng(*canvas, RECTL{0, 0, cx, cy}, path, &error)) rc = ExportFailed(error);
+        if (!pm::host::WriteBitmapPng(pPrgData->hbmMemory, RECTL{0, 0, cx, cy}, path, &error))
+            rc = ExportFailed(error);
     }
 
     ReleaseCanvas();

@@ -19,7 +19,7 @@ constexpr FT_UInt kPixelSize = 12;
 // Hinted for one bit a pel: crisp stems, as the old desktop drew its text.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
 
-const char kNoFont[] = "kaldovir: no usable sans-serif font (install fonts-dejavu-core)";
+const char kNoFont[] = "no usable sans-serif font (install fonts-dejavu-core)";
 
 struct State {
     std::once_flag once;

@@ -12,15 +12,15 @@
 
 namespace pm::display {
 
+bool IsVirtualDriver(const char* name) {
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
 namespace {
 
 constexpr const char* kNoDisplay =
     "no display found (DISPLAY / WAYLAND_DISPLAY unset or unreachable); "
     "use --render FILE.png to write the test image without a display";
-
-bool IsVirtualDriver(const char* name) {
-    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
-}
 
 // The window surface formats whose pels are ours byte for byte.
 bool FormatFromSdl(Uint32 sdlFormat, PixelFormat& format) {

@@ -13,6 +13,9 @@ struct SdlOptions {
     bool allowVirtual = false;  // accept SDL's offscreen and dummy drivers
 };
 
+// SDL's offscreen and dummy drivers, which show nothing to anyone.
+bool IsVirtualDriver(const char* name);
+
 // Opens the display, or returns null with a one-line reason in *error
 // (no display, an unusable depth, a scaled window that cannot be fixed ...).
 // Warnings (desktop scaling) go to stderr.

@@ -1,0 +1,16 @@
+#include "gpi/target.h"
+#include "image/png.h"
+#include "pmhost.h"
+
+namespace pm::host {
+
+bool WriteBitmapPng(HBITMAP hbm, RECTL area, const std::string& path, std::string* error) {
+    const Surface* pels = gpi::BitmapSurface(hbm);
+    if (!pels) {
+        if (error) *error = "no bitmap to write";
+        return false;
+    }
+    return image::WritePng(*pels, area, path, error);
+}
+
+}  // namespace pm::host
