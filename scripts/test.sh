@@ -2,7 +2,8 @@
 # Builds and runs every test: the release build (unit, scenario and end-to-end
 # tests), the same tests under AddressSanitizer and UBSan, a short run of each
 # fuzzer, and the program built alone as a distribution builds it, installed
-# and checked with its build tree moved away.
+# and checked with its build tree moved away, and the Debian package built,
+# linted and installed into a scratch root.
 # The presets carry the warnings-as-errors setting.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,3 +44,7 @@ cmake --install build/program --prefix "$scratch/usr" >/dev/null
 mv build/program "$scratch/build"
 bash scripts/check-install.sh "$scratch/usr" "$PWD" "$PWD/build/program" || { mv "$scratch/build" build/program; exit 1; }
 mv "$scratch/build" build/program
+
+echo "== Debian package"
+deb="$(bash scripts/package.sh)"
+bash scripts/check-deb.sh "$deb" "$PWD"
