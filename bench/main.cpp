@@ -1,56 +1,148 @@
-// Runs every registered benchmark, prints the usual table, then one line per
-// figure whose two benchmarks both ran: "figure NAME VALUE".
+// Measures every figure (figures.h) in interleaved rounds and prints a table
+// of the benchmarks, then one line per figure: "figure NAME VALUE".
+//
+//   kaldovir_bench [--repetitions N] [--short] [--benchmark_filter=REGEX] [library flags]
+//
+// --repetitions: rounds per figure (default 7); --short: 3 quick rounds, for
+// CI, which checks that every benchmark runs rather than what it costs. The
+// filter selects figures by name, subject or reference. Exit status 1 when a
+// selected figure could not be measured.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "figures.h"
+#include "rounds.h"
 
 namespace {
 
-// Keeps each benchmark's real time per iteration (seconds), one entry per repetition.
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
-            std::string key = run.run_name.function_name;
-            if (!run.run_name.args.empty()) key += "/" + run.run_name.args;
-            seconds_[key].push_back(run.real_accumulated_time / double(run.iterations));
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // The median over repetitions, or a negative value when it did not run.
-    double Seconds(const std::string& name) const {
-        auto it = seconds_.find(name);
-        if (it == seconds_.end() || it->second.empty()) return -1;
-        std::vector<double> v = it->second;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-
-private:
-    std::map<std::string, std::vector<double>> seconds_;
+struct Options {
+    int rounds = 30;
+    std::string roundTime = "0";  // one iteration per turn, unless a benchmark says otherwise
+    std::string filter;
+    std::vector<char*> libraryArgs;
+    bool ok = true;
 };
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    o.libraryArgs.push_back(argv[0]);
+    bool roundsGiven = false, minTimeGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        std::string value;
+        if (a == "--short") {
+            if (!roundsGiven) o.rounds = 3;
+        } else if (a.rfind("--repetitions", 0) == 0) {
+            value = a.size() > 13 && a[13] == '=' ? a.substr(14) : (i + 1 < argc ? argv[++i] : "");
+            char* end = nullptr;
+            const long n = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end || n < 1 || n > 1000) {
+                std::fprintf(stderr, "--repetitions wants a number from 1 to 1000, not \"%s\"\n", value.c_str());
+                o.ok = false;
+            }
+            o.rounds = int(n);
+            roundsGiven = true;
+        } else if (a.rfind("--benchmark_filter=", 0) == 0) {
+            o.filter = a.substr(19);
+        } else {
+            minTimeGiven = minTimeGiven || a.rfind("--benchmark_min_time", 0) == 0;
+            o.libraryArgs.push_back(argv[i]);
+        }
+    }
+    static std::string minTime;
+    if (!minTimeGiven) {
+        minTime = "--benchmark_min_time=" + o.roundTime;
+        o.libraryArgs.push_back(minTime.data());
+    }
+    return o;
+}
+
+bool Selected(const kaldovir::bench::Figure& f, const std::string& filter) {
+    if (filter.empty()) return true;
+    const std::regex re(filter);
+    return std::regex_search(f.name, re) || std::regex_search(f.subject, re) || std::regex_search(f.reference, re);
+}
+
+// A time in seconds with a unit that keeps it readable.
+std::string Readable(double s) {
+    char buf[32];
+    if (s < 1e-6)
+        std::snprintf(buf, sizeof buf, "%.1f ns", s * 1e9);
+    else if (s < 1e-3)
+        std::snprintf(buf, sizeof buf, "%.2f us", s * 1e6);
+    else if (s < 1)
+        std::snprintf(buf, sizeof buf, "%.3f ms", s * 1e3);
+    else
+        std::snprintf(buf, sizeof buf, "%.3f s", s);
+    return buf;
+}
+
+void PrintTable(const std::map<std::string, kaldovir::bench::Samples>& all) {
+    std::printf("%-48s %14s %14s %5s\n", "benchmark (real time per iteration)", "min", "median", "runs");
+    for (const auto& [name, s] : all) {
+        if (s.seconds.empty())
+            std::printf("%-48s %s\n", name.c_str(), ("not measured: " + s.error).c_str());
+        else
+            std::printf("%-48s %14s %14s %5zu\n", name.c_str(), Readable(s.Min()).c_str(), Readable(s.Median()).c_str(),
+                        s.seconds.size());
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     kaldovir::bench::RunSetups();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::fflush(stdout);
-    for (const auto& f : kaldovir::bench::Figures()) {
-        const double subject = reporter.Seconds(f.subject), reference = reporter.Seconds(f.reference);
-        if (subject > 0 && reference > 0) std::printf("figure %s %.2f\n", f.name.c_str(), subject / reference);
+    Options o = Parse(argc, argv);
+    if (!o.ok) return 2;
+    int libraryArgc = int(o.libraryArgs.size());
+    o.libraryArgs.push_back(nullptr);
+    benchmark::Initialize(&libraryArgc, o.libraryArgs.data());
+    if (benchmark::ReportUnrecognizedArguments(libraryArgc, o.libraryArgs.data())) return 2;
+    try {
+        std::regex check(o.filter);
+    } catch (const std::regex_error&) {
+        std::fprintf(stderr, "--benchmark_filter: not a regular expression: %s\n", o.filter.c_str());
+        return 2;
     }
+
+    std::vector<const kaldovir::bench::Figure*> figures;
+    std::vector<std::string> members;
+    for (const auto& f : kaldovir::bench::Figures()) {
+        members.push_back(f.subject);
+        members.push_back(f.reference);
+        if (Selected(f, o.filter)) figures.push_back(&f);
+    }
+
+    kaldovir::bench::Rounds rounds;
+    std::vector<std::string> lines, failures;
+    for (size_t i = 0; i < figures.size(); ++i) {
+        const auto& f = *figures[i];
+        std::fprintf(stderr, "[%zu/%zu] %s\n", i + 1, figures.size(), f.name.c_str());
+        auto [subject, reference] = rounds.Interleave(f.subject, f.reference, o.rounds);
+        if (!subject.error.empty() || !reference.error.empty()) {
+            failures.push_back(f.name + ": " + (subject.error.empty() ? f.reference + ": " + reference.error
+                                                                       : f.subject + ": " + subject.error));
+            continue;
+        }
+        // Minima: load only ever adds time, so the quickest turn of each is
+        // the one least disturbed.
+        char line[256];
+        std::snprintf(line, sizeof line, "figure %s %.2f", f.name.c_str(), subject.Min() / reference.Min());
+        lines.push_back(line);
+    }
+    rounds.RunOthers(members, o.filter);
+
+    PrintTable(rounds.All());
+    for (const std::string& l : lines) std::printf("%s\n", l.c_str());
+    std::fflush(stdout);
+    for (const std::string& f : failures) std::fprintf(stderr, "figure %s: not measured\n", f.c_str());
     benchmark::Shutdown();
-    return 0;
+    return failures.empty() ? 0 : 1;
 }

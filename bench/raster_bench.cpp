@@ -100,7 +100,6 @@ void Register() {
         for (auto [name, fn] : benches)
             benchmark::RegisterBenchmark((std::string(name) + n).c_str(), fn, s)
                 ->UseRealTime()
-                ->MinTime(0.3)
                 ->Unit(benchmark::kMillisecond);
         kaldovir::bench::AddFigure("fill." + n + "/memset", "BM_Fill/" + n, "BM_Memset/" + n);
         kaldovir::bench::AddFigure("copy." + n + "/memcpy", "BM_Copy/" + n, "BM_Memcpy/" + n);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -37,6 +38,7 @@ struct Server {
         if (pid == 0) {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
+            freopen("/dev/null", "w", stderr);  // its notes on display numbers already taken
             execlp("Xvfb", "Xvfb", "-noreset", "-br", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                    "-displayfd", fd.c_str(), (char*)nullptr);
             _exit(127);
@@ -47,7 +49,11 @@ struct Server {
         close(fds[0]);
         if (n <= 0) return false;
         name = std::string(":").append(std::to_string(std::atoi(buf)));
-        x = XOpenDisplay(name.c_str());
+        // On a busy machine the first connection is now and then refused.
+        for (int i = 0; i < 100 && !x; ++i) {
+            x = XOpenDisplay(name.c_str());
+            if (!x) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         return x != nullptr;
     }
     ~Server() {
@@ -108,7 +114,7 @@ void Measure(benchmark::State& state, const std::filesystem::path& program) {
 void BM_Startup(benchmark::State& state) { Measure(state, BuildDir() / "kaldovir"); }
 void BM_SdlFirstFrame(benchmark::State& state) { Measure(state, BuildDir() / "bench/kaldovir_bench_startup_first_frame"); }
 
-BENCHMARK(BM_Startup)->Name("BM_Startup/1024x768")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlFirstFrame)->Name("BM_SdlFirstFrame/1024x768")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup)->Name("BM_Startup/1024x768")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlFirstFrame)->Name("BM_SdlFirstFrame/1024x768")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the release build (unit, scenario and end-to-end
-# tests), the same tests under AddressSanitizer and UBSan, a short run of each
-# fuzzer, and the program built alone as a distribution builds it, installed
-# and checked with its build tree moved away, and the Debian package built,
-# linted and installed into a scratch root.
+# tests), a short run of the benchmarks (every figure must be measurable), the
+# same tests under AddressSanitizer and UBSan, a short run of each fuzzer, the
+# program built alone as a distribution builds it, installed and checked with
+# its build tree moved away, and the Debian package built, linted and
+# installed into a scratch root.
 # The presets carry the warnings-as-errors setting.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,9 @@ run_ctest() {
 echo "== release"
 bash scripts/build.sh release
 run_ctest --preset release -j "$jobs"
+
+echo "== benchmarks (short)"
+bench/run --short
 
 echo "== asan + ubsan"
 bash scripts/build.sh asan

@@ -1,0 +1,37 @@
+// Interleaved measurement: a figure's subject and reference run in turns
+// (A B, B A, A B ...), one short library run each, so that load coming and
+// going on a shared machine falls on both alike.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kaldovir::bench {
+
+// Real time per iteration (seconds) of every library run of one benchmark.
+struct Samples {
+    std::vector<double> seconds;
+    std::string error;  // why it did not run, if it did not
+    double Min() const;
+    double Median() const;
+};
+
+class Rounds {
+public:
+    // Runs subject and reference in `rounds` alternating turns and returns
+    // their times per iteration taken in these turns.
+    std::pair<Samples, Samples> Interleave(const std::string& subject, const std::string& reference, int rounds);
+    // Runs once each benchmark in no figure (not in `members`) that matches
+    // `filter` (a regular expression; empty for all).
+    void RunOthers(const std::vector<std::string>& members, const std::string& filter);
+
+    // Everything measured so far, by benchmark name, for the table.
+    const std::map<std::string, Samples>& All() const { return all_; }
+
+private:
+    Samples Run(const std::string& name);
+    std::map<std::string, Samples> all_;
+};
+
+}  // namespace kaldovir::bench
