@@ -8,30 +8,15 @@
 #include <string>
 #include <thread>
 
+#include "core/prgdata.h"
 #include "display/headless/headless.h"
 #include "image/png.h"
 #include "pmres.h"
 #include "resources/kaldovir.h"
+#include "ui/ui.h"
 #include <gtest/gtest.h>
 
 namespace {
-
-const char* const kBackgrounds[] = {"Black", "White", "Red", "Green", "Blue"};
-const char* const kPatterns[] = {"None", "Crosshatch 1", "Crosshatch 2", "Circle 1"};
-
-// Fills the settings dialog as the program does when it opens.
-MRESULT EXPENTRY ConfigLikeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_INITDLG) {
-        WinSendDlgItemMsg(hwnd, 3200, SPBM_SETARRAY, MPFROMP(kBackgrounds), MPFROMLONG(5));
-        WinSendDlgItemMsg(hwnd, 3200, SPBM_SETCURRENTVALUE, MPFROMLONG(0), MPVOID);
-        WinSendDlgItemMsg(hwnd, 3201, SPBM_SETARRAY, MPFROMP(kPatterns), MPFROMLONG(4));
-        WinSendDlgItemMsg(hwnd, 3201, SPBM_SETCURRENTVALUE, MPFROMLONG(1), MPVOID);
-        WinSetDlgItemText(hwnd, 1500, "1024 x 768");
-        WinSetDlgItemText(hwnd, 1501, "24");
-        return MRFROMLONG(FALSE);
-    }
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
 
 MRESULT EXPENTRY BlackClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_PAINT) {
@@ -46,12 +31,23 @@ MRESULT EXPENTRY BlackClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // A program thread makes the window and runs its loop; the test thread looks
 // at the screen once everything has painted.
+// The dialogs are the program's own: their procedures read the record, as
+// it stands after start-up on this screen with black and the fine grid.
 class Shots : public ::testing::Test {
 protected:
-    void SetUp() override { display = pm::display::InstallHeadless(1024, 768, pm::PixelFormat::Xrgb8888); }
+    void SetUp() override {
+        display = pm::display::InstallHeadless(1024, 768, pm::PixelFormat::Xrgb8888);
+        record = {};
+        record.cxScreen = 1024;
+        record.cyScreen = 768;
+        record.sBitCount = 24;
+        record.lPattern = 1;
+        pPrgData = &record;
+    }
     void TearDown() override {
         if (window) WinPostMsg(window, WM_QUIT, MPVOID, MPVOID);
         if (program.joinable()) program.join();
+        pPrgData = nullptr;
     }
     pm::Surface Run(std::function<HWND(HAB)> make) {
         std::atomic<bool> ready{false};
@@ -85,6 +81,7 @@ protected:
     uint32_t Pel(const pm::Surface& s, LONG x, LONG y) { return pm::RgbFromPel(s.Format(), s.PelAt(x, y)); }
 
     pm::display::HeadlessDisplay* display = nullptr;
+    PRGDATA record;
     std::thread program;
     std::atomic<HWND> window{NULLHANDLE};
 };
@@ -94,7 +91,7 @@ class AboutShots : public Shots, public ::testing::WithParamInterface<pm::PixelF
 TEST_P(AboutShots, TheSunShowsInBothBitmapControls) {
     display = pm::display::InstallHeadless(1024, 768, GetParam());
     pm::Surface shot = Run([](HAB) {
-        return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE, IDD_ABOUT, nullptr);
+        return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, AboutProc, NULLHANDLE, IDD_ABOUT, nullptr);
     });
     HWND dlg = window;
     ASSERT_TRUE(dlg);
@@ -119,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, AboutShots, ::testing::Values(pm::PixelFormat:
 
 TEST_F(Shots, SettingsDialogHasItsTitleAndFilledFields) {
     pm::Surface shot = Run([](HAB) {
-        return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ConfigLikeProc, NULLHANDLE, IDD_CONFIG, nullptr);
+        return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, ConfigProc, NULLHANDLE, IDD_CONFIG, nullptr);
     });
     HWND dlg = window;
     ASSERT_TRUE(dlg);
@@ -129,6 +126,10 @@ TEST_F(Shots, SettingsDialogHasItsTitleAndFilledFields) {
     WinQueryWindowText(title, sizeof text, text);
     EXPECT_STREQ(text, "Configuration");
     EXPECT_TRUE(WinWindowFromID(dlg, FID_SYSMENU));
+    WinQueryDlgItemText(dlg, IDT_RESOLUTION, sizeof text, text);
+    EXPECT_STREQ(text, "1024 x 768");
+    WinSendDlgItemMsg(dlg, IDS_PATTERN, SPBM_QUERYVALUE, MPFROMP(text), MPFROM2SHORT(sizeof text, SPBQ_DONOTUPDATE));
+    EXPECT_STREQ(text, "Crosshatch 1");
     Save(shot, "dialog-config.png");
 }
 

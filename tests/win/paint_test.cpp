@@ -154,4 +154,34 @@ TEST_F(Paint, SizeRedrawClassRepaintsOnSizeOnly) {
     WinDestroyWindow(top);
 }
 
+// Validating part of an invalid window takes exactly that part off its
+// update rectangle where a whole band goes, and leaves it as it is where not.
+TEST_F(Paint, ValidationTakesOffWholeBandsExactly) {
+    ASSERT_TRUE(WinRegisterClass(hab, "Probe", UpdateProbe, 0, 0));
+    HWND w = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 0, 0, 100, 80, 0, HWND_TOP, 0, nullptr,
+                             nullptr);
+    struct Case {
+        RECTL valid, left;  // validated; what the next paint gets
+    } cases[] = {
+        {{0, 0, 100, 30}, {0, 30, 100, 80}},  {{0, 50, 100, 80}, {0, 0, 100, 50}},
+        {{0, 0, 40, 80}, {40, 0, 100, 80}},   {{60, 0, 100, 80}, {0, 0, 60, 80}},
+        {{20, 20, 60, 60}, {0, 0, 100, 80}},  {{-5, -5, 105, 1}, {0, 1, 100, 80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.valid.xLeft << "," << c.valid.yBottom << " " << c.valid.xRight << ","
+                                        << c.valid.yTop);
+        Pump();
+        updates.clear();
+        WinInvalidateRect(w, nullptr, FALSE);
+        WinValidateRect(w, &c.valid, FALSE);
+        Pump();
+        ASSERT_EQ(updates.size(), 1u);
+        EXPECT_EQ(updates[0].xLeft, c.left.xLeft);
+        EXPECT_EQ(updates[0].yBottom, c.left.yBottom);
+        EXPECT_EQ(updates[0].xRight, c.left.xRight);
+        EXPECT_EQ(updates[0].yTop, c.left.yTop);
+    }
+    WinDestroyWindow(w);
+}
+
 }  // namespace
