@@ -1,6 +1,9 @@
-// Checked 32-bit handles. A handle packs a type tag (8 bits), a generation
-// (8 bits) and a slot (16 bits), so a stale handle or one of another type is
-// told apart from a live one and never reaches freed memory.
+// Checked 32-bit handles. A handle packs a type tag (4 bits), a slot (12
+// bits) and the slot's generation (16 bits). A slot whose generations are
+// used up is retired, never handed out again, so a stale handle can never
+// name a later object, however many come and go. Lookups share ownership:
+// an object removed while a caller still uses it lives until that caller
+// lets go.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +15,24 @@
 
 namespace pm {
 
+// Type tags, one per handle kind, so a handle of one kind never passes for another.
+enum class HandleTag : uint8_t {
+    Anchor = 1,
+    Queue,
+    Window,
+    Dc,
+    Ps,
+    Bitmap,
+    Profile,
+};
+
 template <typename T>
 class HandleTable {
 public:
-    explicit HandleTable(uint8_t tag) : tag_(tag) {}
+    explicit HandleTable(HandleTag tag) : tag_(ULONG(tag)) {}
 
     // Stores the object and returns its handle, or 0 when every slot is taken.
-    ULONG Add(std::unique_ptr<T> object) {
+    ULONG Add(std::shared_ptr<T> object) {
         std::lock_guard lock(mutex_);
         size_t slot = 0;
         if (!free_.empty()) {
@@ -35,67 +49,65 @@ public:
     }
 
     // The object behind a live handle of this table, else null.
-    T* Get(ULONG handle) const {
+    std::shared_ptr<T> Get(ULONG handle) const {
         std::lock_guard lock(mutex_);
         const Slot* s = Find(handle);
-        return s ? s->object.get() : nullptr;
+        return s ? s->object : nullptr;
     }
 
     // Takes the object out; the handle turns stale at once.
-    std::unique_ptr<T> Remove(ULONG handle) {
+    std::shared_ptr<T> Remove(ULONG handle) {
         std::lock_guard lock(mutex_);
         Slot* s = const_cast<Slot*>(Find(handle));
         if (!s) return nullptr;
-        std::unique_ptr<T> object = std::move(s->object);
-        s->generation = static_cast<uint8_t>(s->generation + 1);
-        free_.push_back(static_cast<size_t>(s - slots_.data()));
+        std::shared_ptr<T> object = std::move(s->object);
+        s->object = nullptr;
+        if (s->generation < kLastGeneration) {
+            ++s->generation;
+            free_.push_back(size_t(s - slots_.data()));
+        }
         return object;
     }
 
-    // Calls f(handle, object) for every live object.
+    // Calls f(handle, object) for every live object, outside the table's
+    // lock (f may add and remove), on the objects live when it began.
     template <typename F>
     void ForEach(F&& f) const {
-        std::lock_guard lock(mutex_);
-        for (size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].object) f(Encode(i, slots_[i].generation), slots_[i].object.get());
+        std::vector<std::pair<ULONG, std::shared_ptr<T>>> live;
+        {
+            std::lock_guard lock(mutex_);
+            for (size_t i = 0; i < slots_.size(); ++i)
+                if (slots_[i].object) live.emplace_back(Encode(i, slots_[i].generation), slots_[i].object);
+        }
+        for (auto& [handle, object] : live) f(handle, object.get());
     }
 
 private:
-    static constexpr size_t kMaxSlots = 0xFFFF;  // slot 0xFFFF is never used
+    static constexpr size_t kMaxSlots = 0xFFF;  // encoded as slot + 1, clear of 0
+    static constexpr uint16_t kLastGeneration = 0xFFFF;
     struct Slot {
-        std::unique_ptr<T> object;
-        uint8_t generation = 1;
+        std::shared_ptr<T> object;
+        uint16_t generation = 0;
     };
 
-    ULONG Encode(size_t slot, uint8_t generation) const {
-        // slot + 1 keeps every handle clear of the small reserved values (HWND_DESKTOP ...)
-        return (ULONG(tag_) << 24) | (ULONG(generation) << 16) | ULONG(slot + 1);
+    ULONG Encode(size_t slot, uint16_t generation) const {
+        // The tag in the top bits keeps every handle clear of the small
+        // reserved values (HWND_DESKTOP ...) and of the all-ones error values.
+        return (tag_ << 28) | (ULONG(slot + 1) << 16) | generation;
     }
     const Slot* Find(ULONG handle) const {
-        if ((handle >> 24) != tag_) return nullptr;
-        size_t slot = (handle & 0xFFFF);
+        if ((handle >> 28) != tag_) return nullptr;
+        const size_t slot = (handle >> 16) & 0xFFF;
         if (slot == 0 || slot > slots_.size()) return nullptr;
         const Slot& s = slots_[slot - 1];
-        if (!s.object || s.generation != uint8_t(handle >> 16)) return nullptr;
+        if (!s.object || s.generation != uint16_t(handle)) return nullptr;
         return &s;
     }
 
-    uint8_t tag_;
+    ULONG tag_;
     mutable std::mutex mutex_;
     std::vector<Slot> slots_;
     std::vector<size_t> free_;
-};
-
-// Type tags, one per handle kind, so a handle of one kind never passes for another.
-enum HandleTag : uint8_t {
-    kTagAnchor = 0x11,
-    kTagQueue = 0x12,
-    kTagWindow = 0x13,
-    kTagDc = 0x21,
-    kTagPs = 0x22,
-    kTagBitmap = 0x23,
-    kTagProfile = 0x31,
-    kTagHelp = 0x41,
 };
 
 }  // namespace pm

@@ -77,7 +77,7 @@ bool ReadInitData(Surface& s, const BYTE* data, const BITMAPINFO2* info) {
 }  // namespace
 
 const Surface* BitmapSurface(HBITMAP hbm) {
-    Bitmap* bm = Bitmaps().Get(hbm);
+    auto bm = Bitmaps().Get(hbm);
     if (!bm) return nullptr;
     FlushBitmap(*bm);
     return &bm->surface;
@@ -136,7 +136,7 @@ HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PB
 }
 
 BOOL GpiDeleteBitmap(HBITMAP hbm) {
-    Bitmap* bm = FindBitmap(hbm);
+    auto bm = FindBitmap(hbm);
     if (!bm) return FALSE;
     if (bm->selectedIn) {
         SetLastError(PMERR_BITMAP_IS_SELECTED);
@@ -148,13 +148,13 @@ BOOL GpiDeleteBitmap(HBITMAP hbm) {
 
 // Returns the bitmap selected before, NULLHANDLE for none; null deselects.
 HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
-    Ps* ps = FindPs(hps);
+    auto ps = FindPs(hps);
     if (!ps) return HBM_ERROR;
     if (ps->window) {  // a window space draws into its window only
         SetLastError(PMERR_INVALID_HPS);
         return HBM_ERROR;
     }
-    Bitmap* next = nullptr;
+    std::shared_ptr<Bitmap> next;
     if (hbm) {
         next = FindBitmap(hbm);
         if (!next) return HBM_ERROR;
@@ -164,7 +164,7 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
         }
     }
     const HBITMAP previous = ps->bitmap;
-    if (Bitmap* old = Bitmaps().Get(previous)) {
+    if (auto old = Bitmaps().Get(previous)) {
         FlushBitmap(*old);
         old->selectedIn = NULLHANDLE;
     }
@@ -172,14 +172,14 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
     if (next) {
         next->selectedIn = hps;
         ps->format = next->surface.Format();
-    } else if (const Dc* dc = Dcs().Get(ps->dc)) {
+    } else if (const auto dc = Dcs().Get(ps->dc)) {
         ps->format = dc->format;
     }
     return Bitmaps().Get(previous) ? previous : NULLHANDLE;
 }
 
 BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmpData) {
-    const Bitmap* bm = FindBitmap(hbm);
+    const auto bm = FindBitmap(hbm);
     if (!bm) return FALSE;
     if (!pbmpData || pbmpData->cbFix < kMinHeader || pbmpData->cbFix > kMaxHeader) {
         SetLastError(PMERR_INV_INFO_TABLE);
@@ -196,9 +196,9 @@ BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmpData) {
 }
 
 LONG GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, PBITMAPINFO2 pbmiInfoTable) {
-    Ps* ps = FindPs(hps);
+    auto ps = FindPs(hps);
     if (!ps) return GPI_ALTERROR;
-    Bitmap* bm = Bitmaps().Get(ps->bitmap);
+    auto bm = Bitmaps().Get(ps->bitmap);
     if (!bm) {
         SetLastError(PMERR_INVALID_HBITMAP);
         return GPI_ALTERROR;

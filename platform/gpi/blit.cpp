@@ -137,7 +137,7 @@ void Stretch(Surface& dst, const Clip& dclip, const Rect64& t, const Surface& sr
 }  // namespace
 
 void DrawSurface(HPS hps, LONG x, LONG y, const Surface& src, LONG sx, LONG sy, LONG w, LONG h) {
-    Ps* ps = Spaces().Get(hps);
+    auto ps = Spaces().Get(hps);
     if (!ps || !src.Valid() || w <= 0 || h <= 0) return;
     const Target t = TargetOf(*ps);
     if (!t.surface) return;
@@ -146,7 +146,7 @@ void DrawSurface(HPS hps, LONG x, LONG y, const Surface& src, LONG sx, LONG sy, 
 }
 
 void BlendMask(HPS hps, LONG x, LONG y, const uint8_t* coverage, int w, int h, int pitch) {
-    Ps* ps = Spaces().Get(hps);
+    auto ps = Spaces().Get(hps);
     if (!ps || !coverage || w <= 0 || h <= 0 || pitch < w) return;
     const Target t = TargetOf(*ps);
     if (!t.surface) return;
@@ -189,7 +189,7 @@ using pm::SetLastError;
 // sizes copy 1:1, others stretch. Pels whose source lies outside the
 // source's surface are left as they are.
 LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions) {
-    Ps* target = FindPs(hpsTarget);
+    auto target = FindPs(hpsTarget);
     if (!target) return GPI_ERROR;
     if (!KnownRop(lRop)) {
         SetLastError(PMERR_INV_ROP);
@@ -204,7 +204,7 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
         SetLastError(PMERR_INVALID_FLAG);
         return GPI_ERROR;
     }
-    Ps* source = nullptr;
+    std::shared_ptr<Ps> source;
     if (needSource && !(source = FindPs(hpsSource))) return GPI_ERROR;
 
     const Target t = TargetOf(*target);

@@ -65,7 +65,7 @@ using pm::gpi::FindPs;
 using pm::gpi::Ps;
 
 BOOL GpiSetColor(HPS hps, LONG lColor) {
-    Ps* ps = FindPs(hps);
+    auto ps = FindPs(hps);
     if (!ps) return FALSE;
     if (!pm::gpi::ValidColor(*ps, lColor)) {
         SetLastError(PMERR_INV_COLOR_ATTR);
@@ -76,7 +76,7 @@ BOOL GpiSetColor(HPS hps, LONG lColor) {
 }
 
 LONG GpiQueryColor(HPS hps) {
-    Ps* ps = FindPs(hps);
+    auto ps = FindPs(hps);
     return ps ? ps->color : CLR_ERROR;
 }
 
@@ -84,7 +84,7 @@ LONG GpiQueryColor(HPS hps) {
 // from lStart on, LCOLF_INDRGB (index, rgb) pairs; LCOL_RESET or
 // LCOLF_DEFAULT with no entries goes back to the default table.
 BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, PLONG alTable) {
-    Ps* ps = FindPs(hps);
+    auto ps = FindPs(hps);
     if (!ps) return FALSE;
     if ((flOptions & ~ULONG(LCOL_RESET | LCOL_REALIZABLE | LCOL_PURECOLOR)) != 0) {
         SetLastError(PMERR_INVALID_FLAG);

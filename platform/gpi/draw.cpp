@@ -8,8 +8,8 @@ using pm::SetLastError;
 
 namespace {
 
-Ps* SpaceWithPoint(HPS hps, const POINTL* p) {
-    Ps* ps = FindPs(hps);
+std::shared_ptr<Ps> SpaceWithPoint(HPS hps, const POINTL* p) {
+    auto ps = FindPs(hps);
     if (ps && !p) {
         SetLastError(PMERR_INVALID_PARAMETERS);
         return nullptr;
@@ -27,21 +27,21 @@ void EmitRect(const Ps& ps, const Target& t, int64_t xa, int64_t ya, int64_t xb,
 }  // namespace
 
 BOOL GpiMove(HPS hps, PPOINTL pptlPoint) {
-    Ps* ps = SpaceWithPoint(hps, pptlPoint);
+    auto ps = SpaceWithPoint(hps, pptlPoint);
     if (!ps) return FALSE;
     ps->position = *pptlPoint;
     return TRUE;
 }
 
 BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptlPoint) {
-    Ps* ps = SpaceWithPoint(hps, pptlPoint);
+    auto ps = SpaceWithPoint(hps, pptlPoint);
     if (!ps) return FALSE;
     *pptlPoint = ps->position;
     return TRUE;
 }
 
 LONG GpiLine(HPS hps, PPOINTL pptlEndPoint) {
-    Ps* ps = SpaceWithPoint(hps, pptlEndPoint);
+    auto ps = SpaceWithPoint(hps, pptlEndPoint);
     if (!ps) return GPI_ERROR;
     const Target t = TargetOf(*ps);
     const POINTL a = ps->position, b = *pptlEndPoint;
@@ -56,7 +56,7 @@ LONG GpiLine(HPS hps, PPOINTL pptlEndPoint) {
 // The box spans the current position and the corner, both included; the
 // current position stays. Rounding below 2 pels gives square corners.
 LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG lHRound, LONG lVRound) {
-    Ps* ps = SpaceWithPoint(hps, pptlPoint);
+    auto ps = SpaceWithPoint(hps, pptlPoint);
     if (!ps) return GPI_ERROR;
     if (lControl != DRO_FILL && lControl != DRO_OUTLINE && lControl != DRO_OUTLINEFILL) {
         SetLastError(PMERR_INV_BOX_CONTROL);
@@ -83,7 +83,7 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG lHRound, LONG lVRoun
 }
 
 BOOL GpiSetArcParams(HPS hps, PARCPARAMS parcpArcParams) {
-    Ps* ps = FindPs(hps);
+    auto ps = FindPs(hps);
     if (!ps) return FALSE;
     if (!parcpArcParams) {
         SetLastError(PMERR_INVALID_PARAMETERS);
@@ -94,7 +94,7 @@ BOOL GpiSetArcParams(HPS hps, PARCPARAMS parcpArcParams) {
 }
 
 BOOL GpiQueryArcParams(HPS hps, PARCPARAMS parcpArcParams) {
-    Ps* ps = FindPs(hps);
+    auto ps = FindPs(hps);
     if (!ps) return FALSE;
     if (!parcpArcParams) {
         SetLastError(PMERR_INVALID_PARAMETERS);
@@ -107,7 +107,7 @@ BOOL GpiQueryArcParams(HPS hps, PARCPARAMS parcpArcParams) {
 // An ellipse with radii |P| x m and |Q| x m around the current position,
 // which stays. Only axis-aligned ellipses are drawn (R = S = 0).
 LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier) {
-    Ps* ps = FindPs(hps);
+    auto ps = FindPs(hps);
     if (!ps) return GPI_ERROR;
     if (lControl != DRO_FILL && lControl != DRO_OUTLINE && lControl != DRO_OUTLINEFILL) {
         SetLastError(PMERR_INV_ARC_CONTROL);
@@ -139,7 +139,7 @@ LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier) {
 }
 
 LONG GpiSetPel(HPS hps, PPOINTL pptlPoint) {
-    Ps* ps = SpaceWithPoint(hps, pptlPoint);
+    auto ps = SpaceWithPoint(hps, pptlPoint);
     if (!ps) return GPI_ERROR;
     const Target t = TargetOf(*ps);
     EmitRect(*ps, t, pptlPoint->x, pptlPoint->y, pptlPoint->x, pptlPoint->y);
@@ -147,7 +147,7 @@ LONG GpiSetPel(HPS hps, PPOINTL pptlPoint) {
 }
 
 LONG GpiQueryPel(HPS hps, PPOINTL pptlPoint) {
-    Ps* ps = SpaceWithPoint(hps, pptlPoint);
+    auto ps = SpaceWithPoint(hps, pptlPoint);
     if (!ps) return CLR_ERROR;
     const Target t = TargetOf(*ps);
     const int64_t x = pptlPoint->x + t.dx, y = pptlPoint->y + t.dy;

@@ -8,30 +8,30 @@
 namespace pm::gpi {
 
 HandleTable<Dc>& Dcs() {
-    static HandleTable<Dc> table(kTagDc);
+    static HandleTable<Dc> table(HandleTag::Dc);
     return table;
 }
 HandleTable<Ps>& Spaces() {
-    static HandleTable<Ps> table(kTagPs);
+    static HandleTable<Ps> table(HandleTag::Ps);
     return table;
 }
 HandleTable<Bitmap>& Bitmaps() {
-    static HandleTable<Bitmap> table(kTagBitmap);
+    static HandleTable<Bitmap> table(HandleTag::Bitmap);
     return table;
 }
 
-Dc* FindDc(HDC hdc) {
-    Dc* dc = Dcs().Get(hdc);
+std::shared_ptr<Dc> FindDc(HDC hdc) {
+    auto dc = Dcs().Get(hdc);
     if (!dc) SetLastError(PMERR_INVALID_HDC);
     return dc;
 }
-Ps* FindPs(HPS hps) {
-    Ps* ps = Spaces().Get(hps);
+std::shared_ptr<Ps> FindPs(HPS hps) {
+    auto ps = Spaces().Get(hps);
     if (!ps) SetLastError(PMERR_INVALID_HPS);
     return ps;
 }
-Bitmap* FindBitmap(HBITMAP hbm) {
-    Bitmap* bm = Bitmaps().Get(hbm);
+std::shared_ptr<Bitmap> FindBitmap(HBITMAP hbm) {
+    auto bm = Bitmaps().Get(hbm);
     if (!bm) SetLastError(PMERR_INVALID_HBITMAP);
     return bm;
 }
@@ -46,8 +46,8 @@ Target TargetOf(const Ps& ps) {
         t.clip.y1 = std::min(ps.clip.y1, ps.window->Height());
         t.dx = ps.origin.x;
         t.dy = ps.origin.y;
-    } else if (Bitmap* bm = Bitmaps().Get(ps.bitmap)) {
-        t.surface = &bm->surface;
+    } else if (auto bm = Bitmaps().Get(ps.bitmap)) {
+        t.surface = std::shared_ptr<Surface>(bm, &bm->surface);
         t.bitmap = bm;
         t.clip = {0, 0, bm->surface.Width(), bm->surface.Height()};
     }

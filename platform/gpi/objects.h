@@ -25,7 +25,7 @@ struct Bitmap {
 struct Ps {
     HDC dc = NULLHANDLE;
     HBITMAP bitmap = NULLHANDLE;   // memory space: the selected bitmap
-    Surface* window = nullptr;     // window space: the window's backing surface
+    std::shared_ptr<Surface> window;  // window space: the window's backing surface
     POINTL origin{0, 0};           // window space: its lower-left pel on the surface
     Clip clip;                     // window space: the drawable part, surface coordinates
     PixelFormat format = PixelFormat::Xrgb8888;
@@ -42,15 +42,15 @@ HandleTable<Ps>& Spaces();
 HandleTable<Bitmap>& Bitmaps();
 
 // The object behind a handle, or null with PMERR_INVALID_H* set.
-Dc* FindDc(HDC hdc);
-Ps* FindPs(HPS hps);
-Bitmap* FindBitmap(HBITMAP hbm);
+std::shared_ptr<Dc> FindDc(HDC hdc);
+std::shared_ptr<Ps> FindPs(HPS hps);
+std::shared_ptr<Bitmap> FindBitmap(HBITMAP hbm);
 
 // Where a space draws: surface (null while a memory space has no bitmap),
 // the visible part and the shift from space to surface coordinates.
 struct Target {
-    Surface* surface = nullptr;
-    Bitmap* bitmap = nullptr;
+    std::shared_ptr<Surface> surface;
+    std::shared_ptr<Bitmap> bitmap;
     Clip clip;
     int64_t dx = 0, dy = 0;
 };

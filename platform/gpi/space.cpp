@@ -28,17 +28,17 @@ HPS AddSpace(std::unique_ptr<Ps> ps) {
 
 }  // namespace
 
-HPS CreateWindowPS(Surface& surface, POINTL origin, RECTL clip) {
+HPS CreateWindowPS(std::shared_ptr<Surface> surface, POINTL origin, RECTL clip) {
     auto ps = std::make_unique<Ps>();
-    ps->window = &surface;
-    ps->format = surface.Format();
+    ps->format = surface->Format();
+    ps->window = std::move(surface);
     ps->origin = origin;
     ps->clip = {clip.xLeft, clip.yBottom, clip.xRight, clip.yTop};
     return AddSpace(std::move(ps));
 }
 
 void SetWindowPSClip(HPS hps, RECTL clip) {
-    if (Ps* ps = Spaces().Get(hps); ps && ps->window) ps->clip = {clip.xLeft, clip.yBottom, clip.xRight, clip.yTop};
+    if (auto ps = Spaces().Get(hps); ps && ps->window) ps->clip = {clip.xLeft, clip.yBottom, clip.xRight, clip.yTop};
 }
 
 }  // namespace pm::gpi
@@ -58,7 +58,7 @@ HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdop
     auto dc = std::make_unique<Dc>();
     dc->format = DeviceFormat();
     if (hdcComp) {
-        const Dc* comp = FindDc(hdcComp);
+        const auto comp = FindDc(hdcComp);
         if (!comp) return NULLHANDLE;
         dc->format = comp->format;
     }
@@ -77,7 +77,7 @@ HDC DevCloseDC(HDC hdc) {
 }
 
 HPS GpiCreatePS(HAB hab, HDC hdc, PSIZEL psizlSize, ULONG flOptions) {
-    const Dc* dc = FindDc(hdc);
+    const auto dc = FindDc(hdc);
     if (!dc) return NULLHANDLE;
     if (psizlSize && (psizlSize->cx < 0 || psizlSize->cy < 0)) {
         SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
@@ -90,12 +90,12 @@ HPS GpiCreatePS(HAB hab, HDC hdc, PSIZEL psizlSize, ULONG flOptions) {
 }
 
 BOOL GpiDestroyPS(HPS hps) {
-    std::unique_ptr<Ps> ps = Spaces().Remove(hps);
+    auto ps = Spaces().Remove(hps);
     if (!ps) {
         SetLastError(PMERR_INVALID_HPS);
         return FALSE;
     }
-    if (Bitmap* bm = Bitmaps().Get(ps->bitmap)) {
+    if (auto bm = Bitmaps().Get(ps->bitmap)) {
         FlushBitmap(*bm);
         bm->selectedIn = NULLHANDLE;
     }
@@ -104,7 +104,7 @@ BOOL GpiDestroyPS(HPS hps) {
 
 // Pairs of (planes, bits per pel), the device's own format first.
 BOOL GpiQueryDeviceBitmapFormats(HPS hps, LONG lCount, PLONG alArray) {
-    const Ps* ps = FindPs(hps);
+    const auto ps = FindPs(hps);
     if (!ps) return FALSE;
     if (lCount <= 0 || !alArray) {
         SetLastError(PMERR_INV_LENGTH_OR_COUNT);

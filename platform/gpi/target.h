@@ -3,6 +3,8 @@
 // origin and clipped to its visible part.
 #pragma once
 
+#include <memory>
+
 #include "base/surface.h"
 #include "pm.h"
 
@@ -10,8 +12,8 @@ namespace pm::gpi {
 
 // origin: the window's lower-left pel in surface coordinates.
 // clip: the drawable part, in surface coordinates (inclusive-exclusive).
-// The surface must outlive the space.
-HPS CreateWindowPS(Surface& surface, POINTL origin, RECTL clip);
+// The space shares the surface, so it stays valid when the window drops it.
+HPS CreateWindowPS(std::shared_ptr<Surface> surface, POINTL origin, RECTL clip);
 void SetWindowPSClip(HPS hps, RECTL clip);
 
 // The surface a bitmap holds, or null for a bad handle (image export,

@@ -32,7 +32,7 @@ std::mutex& PartLock() {
 }
 
 HandleTable<Profile>& Profiles() {
-    static HandleTable<Profile> table(kTagProfile);
+    static HandleTable<Profile> table(HandleTag::Profile);
     return table;
 }
 
@@ -77,8 +77,8 @@ void Refresh(Profile& p) {
     }
 }
 
-Profile* Find(HINI hini) {
-    Profile* p = Profiles().Get(hini);
+std::shared_ptr<Profile> Find(HINI hini) {
+    std::shared_ptr<Profile> p = Profiles().Get(hini);
     if (!p) SetLastError(PMERR_INVALID_INI_FILE_HANDLE);
     return p;
 }
@@ -233,7 +233,7 @@ const std::string* LookupOrClear(Profile& p, PCSZ app, PCSZ key, std::string& li
 
 BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferLength) {
     std::lock_guard guard(PartLock());
-    Profile* p = Find(hini);
+    std::shared_ptr<Profile> p = Find(hini);
     if (!p) return FALSE;
     if (!pulBufferLength || (!pBuffer && *pulBufferLength > 0)) {
         pm::SetLastError(PMERR_INVALID_PARAMETERS);
@@ -250,7 +250,7 @@ BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PUL
 
 BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) {
     std::lock_guard guard(PartLock());
-    Profile* p = Find(hini);
+    std::shared_ptr<Profile> p = Find(hini);
     if (!p) return FALSE;
     if (!pulReqLen) {
         pm::SetLastError(PMERR_INVALID_PARAMETERS);
@@ -265,7 +265,7 @@ BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) 
 
 BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG ulDataLength) {
     std::lock_guard guard(PartLock());
-    Profile* p = Find(hini);
+    std::shared_ptr<Profile> p = Find(hini);
     if (!p) return FALSE;
     if (!pszApp || !*pszApp || (pszKey && !*pszKey) || ulDataLength > kMaxFileBytes) {
         pm::SetLastError(PMERR_INVALID_PARAMETERS);

@@ -78,7 +78,7 @@ HAB WinInitialize(ULONG) {
 
 BOOL WinTerminate(HAB hab) {
     Lock lock(Sys().mutex);
-    Anchor* a = Sys().anchors.Get(hab);
+    Anchor* a = Sys().anchors.Get(hab).get();
     if (!a || a->thread != std::this_thread::get_id()) {
         pm::SetLastError(PMERR_INVALID_HAB);
         return FALSE;
@@ -95,7 +95,7 @@ ERRORID WinGetLastError(HAB) { return pm::TakeLastError(); }
 
 HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
     Lock lock(Sys().mutex);
-    Anchor* a = Sys().anchors.Get(hab);
+    Anchor* a = Sys().anchors.Get(hab).get();
     if (!a || a->thread != std::this_thread::get_id()) {
         pm::SetLastError(PMERR_INVALID_HAB);
         return 0;
@@ -119,7 +119,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
 
 BOOL WinDestroyMsgQueue(HMQ hmq) {
     Lock lock(Sys().mutex);
-    Queue* q = Sys().queues.Get(hmq);
+    Queue* q = Sys().queues.Get(hmq).get();
     if (!q || q->thread != std::this_thread::get_id()) {
         pm::SetLastError(PMERR_INVALID_HMQ);
         return FALSE;
@@ -135,7 +135,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
     lock.unlock();
     for (HWND h : own) WinDestroyWindow(h);
     lock.lock();
-    q = Sys().queues.Get(hmq);
+    q = Sys().queues.Get(hmq).get();
     if (!q) return TRUE;
     for (PendingSend* s : q->sends) s->done = true;  // senders get 0
     Sys().changed.notify_all();
@@ -150,18 +150,18 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
             while (d->WaitEvent(ignored, kRestMs)) {
             }
             lock.lock();
-            q = Sys().queues.Get(hmq);
+            q = Sys().queues.Get(hmq).get();
             if (!q) return TRUE;
         }
     }
-    if (Anchor* a = Sys().anchors.Get(q->hab)) a->queue = 0;
+    if (Anchor* a = Sys().anchors.Get(q->hab).get()) a->queue = 0;
     Sys().queues.Remove(hmq);
     return TRUE;
 }
 
 BOOL WinCancelShutdown(HMQ hmq, BOOL fCancelAlways) {
     Lock lock(Sys().mutex);
-    Queue* q = Sys().queues.Get(hmq);
+    Queue* q = Sys().queues.Get(hmq).get();
     if (!q) {
         pm::SetLastError(PMERR_INVALID_HMQ);
         return FALSE;

@@ -53,7 +53,7 @@ using namespace pm::win;
 
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData) {
     Lock lock(Sys().mutex);
-    if (!Sys().anchors.Get(hab)) {
+    if (!Sys().anchors.Get(hab).get()) {
         pm::SetLastError(PMERR_INVALID_HAB);
         return FALSE;
     }

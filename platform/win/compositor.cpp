@@ -74,15 +74,17 @@ void Composer::Part(const RECTL& r, size_t from) {
 
 bool AllocateBacking(Window& w) {
     if (w.cx <= 0 || w.cy <= 0) {
-        const bool had = w.backing.Valid();
-        w.backing = Surface();
+        const bool had = w.backing != nullptr;
+        w.backing.reset();
         return had;
     }
     const PixelFormat f = BackingFormat();
-    if (w.backing.Valid() && w.backing.Width() == w.cx && w.backing.Height() == w.cy && w.backing.Format() == f)
+    if (w.backing && w.backing->Width() == w.cx && w.backing->Height() == w.cy && w.backing->Format() == f)
         return false;
-    w.backing = Surface(w.cx, w.cy, f);
-    if (w.backing.Valid()) std::memset(w.backing.Data(), 0, w.backing.SizeBytes());
+    // A space still open on the old surface keeps it alive and draws where nobody looks.
+    auto fresh = std::make_shared<Surface>(w.cx, w.cy, f);
+    if (fresh->Valid()) std::memset(fresh->Data(), 0, fresh->SizeBytes());
+    w.backing = fresh->Valid() ? std::move(fresh) : nullptr;
     return true;
 }
 
@@ -113,7 +115,7 @@ void DamageScreen(RECTL r) {
         damage.assign(1, box);
     }
     // The queue serving the display may be waiting for input: it must compose.
-    if (Queue* pump = Sys().queues.Get(Sys().pump); pump && pump->thread != std::this_thread::get_id())
+    if (Queue* pump = Sys().queues.Get(Sys().pump).get(); pump && pump->thread != std::this_thread::get_id())
         NotifyQueue(*pump);
 }
 
@@ -146,8 +148,8 @@ void PresentDamage(display::Display& d) {
     std::vector<Layer> layers;
     for (HWND h : Sys().desktop) {
         Window* w = FindQuiet(h);
-        if (!w || !IsShown(h) || !w->backing.Valid() || w->backing.Format() != s.screen.Format()) continue;
-        layers.push_back(Layer{&w->backing, w->x, w->y});
+        if (!w || !IsShown(h) || !w->backing || w->backing->Format() != s.screen.Format()) continue;
+        layers.push_back(Layer{w->backing.get(), w->x, w->y});
     }
     Composer composer;
     const uint32_t desktop = PelFromRgb(s.screen.Format(), kDesktopRgb);

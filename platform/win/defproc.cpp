@@ -15,7 +15,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Lock lock(Sys().mutex);
         Window* w = Find(hwnd);
         if (!w) return nullptr;
-        if (Queue* q = Sys().queues.Get(w->queue)) {
+        if (Queue* q = Sys().queues.Get(w->queue).get()) {
             q->posted.push_back(QMSG{0, WM_QUIT, nullptr, nullptr, 0, {0, 0}, 0});
             NotifyQueue(*q);
         }

@@ -75,7 +75,7 @@ bool ServesDisplay(HMQ hmq, const Queue& q) {
     for (HWND h : Sys().desktop)
         if (Window* w = FindQuiet(h); w && w->queue == hmq) needed = true;
     System& s = Sys();
-    if (s.pump && s.pump != hmq && !s.queues.Get(s.pump)) s.pump = 0;
+    if (s.pump && s.pump != hmq && !s.queues.Get(s.pump).get()) s.pump = 0;
     if (s.pump == hmq && !needed) s.pump = 0;
     if (!s.pump && needed) s.pump = hmq;
     return s.pump == hmq;
@@ -166,7 +166,7 @@ namespace pm::win {
 bool PostToWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Window* w = FindQuiet(hwnd);
     if (!w) return false;
-    Queue* q = Sys().queues.Get(w->queue);
+    Queue* q = Sys().queues.Get(w->queue).get();
     return q && PostLocked(*q, hwnd, msg, mp1, mp2);
 }
 
@@ -220,7 +220,7 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     // Another thread's window: its thread runs the procedure while this one
     // waits, still serving sends made to its own windows.
-    Queue* target = Sys().queues.Get(w->queue);
+    Queue* target = Sys().queues.Get(w->queue).get();
     if (!target) {
         pm::SetLastError(PMERR_NO_MSG_QUEUE);
         return nullptr;
@@ -255,7 +255,7 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Lock lock(Sys().mutex);
-    Queue* q = Sys().queues.Get(hmq);
+    Queue* q = Sys().queues.Get(hmq).get();
     if (!q) {
         pm::SetLastError(PMERR_INVALID_HMQ);
         return FALSE;

@@ -36,12 +36,13 @@ RECTL VisibleInTop(HWND hwnd) {
 
 // A space on the window's top-level surface, clipped to 'area' (window coordinates).
 HPS OpenSpace(HWND hwnd, RECTL area) {
-    static pm::Surface* nowhere = new pm::Surface(1, 1, pm::PixelFormat::Xrgb8888);
     HWND top = TopLevelOf(hwnd);
     Window* t = FindQuiet(top);
     POINTL origin = OriginInTopLevel(hwnd);
-    if (!t || !t->backing.Valid()) {
-        HPS hps = pm::gpi::CreateWindowPS(*nowhere, POINTL{0, 0}, RECTL{0, 0, 0, 0});
+    if (!t || !t->backing) {
+        // Nothing shows, but the caller still gets a space to draw into.
+        auto nowhere = std::make_shared<pm::Surface>(1, 1, pm::PixelFormat::Xrgb8888);
+        HPS hps = pm::gpi::CreateWindowPS(std::move(nowhere), POINTL{0, 0}, RECTL{0, 0, 0, 0});
         if (hps) Spaces()[hps] = PaintSpace{0, RECTL{0, 0, 0, 0}};
         return hps;
     }
@@ -114,7 +115,7 @@ void InvalidateLocked(HWND hwnd, const RECTL* rect, bool children) {
     if (!IsEmpty(r)) {
         w->update = w->invalid ? Union(w->update, r) : r;
         w->invalid = true;
-        if (Queue* q = Sys().queues.Get(w->queue)) NotifyQueue(*q);
+        if (Queue* q = Sys().queues.Get(w->queue).get()) NotifyQueue(*q);
     }
     if (!children) return;
     for (HWND c : w->children) {

@@ -9,7 +9,7 @@ System& Sys() {
     return *system;
 }
 
-Window* FindQuiet(HWND hwnd) { return Sys().windows.Get(hwnd); }
+Window* FindQuiet(HWND hwnd) { return Sys().windows.Get(hwnd).get(); }
 
 Window* Find(HWND hwnd) {
     Window* w = FindQuiet(hwnd);
@@ -30,7 +30,7 @@ std::vector<HWND>& ChildList(HWND parent) {
     System& s = Sys();
     if (parent == HWND_DESKTOP) return s.desktop;
     if (parent == HWND_OBJECT) return s.objects;
-    return s.windows.Get(parent)->children;
+    return s.windows.Get(parent).get()->children;
 }
 
 bool IsTopLevel(const Window& w) { return w.parent == HWND_DESKTOP; }

@@ -72,7 +72,7 @@ struct Window {
     RECTL update{0, 0, 0, 0};  // window coordinates, valid when invalid
 
     // Top-level windows only.
-    Surface backing;
+    std::shared_ptr<Surface> backing;  // null while it has none
     bool minimized = false;
     HWND lastFocus = 0;  // where the focus goes back to on activation
 
@@ -83,9 +83,9 @@ struct Window {
 struct System {
     std::recursive_mutex mutex;
     std::condition_variable_any changed;  // a queue got work or a send finished
-    HandleTable<Anchor> anchors{kTagAnchor};
-    HandleTable<Queue> queues{kTagQueue};
-    HandleTable<Window> windows{kTagWindow};
+    HandleTable<Anchor> anchors{HandleTag::Anchor};
+    HandleTable<Queue> queues{HandleTag::Queue};
+    HandleTable<Window> windows{HandleTag::Window};
     std::vector<WindowClass> classes;
     std::vector<HWND> desktop;  // top-level windows, front first
     std::vector<HWND> objects;  // object windows

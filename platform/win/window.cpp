@@ -125,7 +125,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
     ForgetWindow(hwnd);
     // Messages still queued for it are dropped when they come up (the handle is stale by then).
-    std::unique_ptr<Window> gone = Sys().windows.Remove(hwnd);
+    std::shared_ptr<Window> gone = Sys().windows.Remove(hwnd);
     lock.unlock();
     gone.reset();
     if (wasActive) {
@@ -257,7 +257,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
         if (w->frameFlags & FCF_TASKLIST)
             if (pm::display::Display* d = pm::display::Current()) d->SetTitle(w->text);
     }
-    if (Queue* q = Sys().queues.Get(w->queue)) NotifyQueue(*q);
+    if (Queue* q = Sys().queues.Get(w->queue).get()) NotifyQueue(*q);
     return TRUE;
 }
 

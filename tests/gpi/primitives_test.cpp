@@ -240,9 +240,10 @@ TEST(Space, MemorySpaceWithoutBitmapIsInert) {
 }
 
 TEST(Space, WindowSpaceDrawsShiftedAndClipped) {
-    pm::Surface s(20, 20, pm::PixelFormat::Xrgb8888);
+    auto shared = std::make_shared<pm::Surface>(20, 20, pm::PixelFormat::Xrgb8888);
+    pm::Surface& s = *shared;
     std::memset(s.Data(), 0, s.SizeBytes());
-    HPS hps = pm::gpi::CreateWindowPS(s, {5, 4}, {6, 5, 12, 30});
+    HPS hps = pm::gpi::CreateWindowPS(shared, {5, 4}, {6, 5, 12, 30});
     ASSERT_NE(hps, NULLHANDLE);
     GpiSetColor(hps, CLR_WHITE);
     POINTL a = {-100, -100}, b = {100, 100};

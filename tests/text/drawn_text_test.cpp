@@ -1,6 +1,8 @@
 // Text through the real graphics part, into a window-style space on a surface.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "base/surface.h"
 #include "gpi/target.h"
 #include "pm.h"
@@ -9,8 +11,9 @@
 namespace {
 
 struct Drawn {
-    pm::Surface surface{120, 30, pm::PixelFormat::Xrgb8888};
-    HPS hps = pm::gpi::CreateWindowPS(surface, {0, 0}, {0, 0, 120, 30});
+    std::shared_ptr<pm::Surface> shared = std::make_shared<pm::Surface>(120, 30, pm::PixelFormat::Xrgb8888);
+    pm::Surface& surface = *shared;
+    HPS hps = pm::gpi::CreateWindowPS(shared, {0, 0}, {0, 0, 120, 30});
     ~Drawn() { GpiDestroyPS(hps); }
     uint32_t At(LONG x, LONG y) const { return pm::RgbFromPel(surface.Format(), surface.PelAt(x, y)); }
     int Count(uint32_t rgb) const {

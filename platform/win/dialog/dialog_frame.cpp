@@ -19,7 +19,7 @@ PFNWP SubclassDialogFrame(HWND frame, PFNWP proc) { return WinSubclassWindow(fra
 HAB DialogAnchor(HWND hwnd) {
     Lock lock(Sys().mutex);
     const Window* w = FindQuiet(hwnd);
-    const Queue* q = w ? Sys().queues.Get(w->queue) : nullptr;
+    const Queue* q = w ? Sys().queues.Get(w->queue).get() : nullptr;
     return q ? q->hab : NULLHANDLE;
 }
 
