@@ -34,6 +34,32 @@ inline uint32_t RgbFromPel(PixelFormat f, uint32_t pel) {
     return (r << 16) | (g << 8) | b;
 }
 
+// Pels in memory owned elsewhere (a driver's frame buffer), rows addressed
+// with y up like a Surface whatever order they lie in: top-down memory is
+// viewed from its last row with a negative stride.
+class PelView {
+public:
+    PelView() = default;
+    PelView(uint8_t* bottomRow, ptrdiff_t stride, int32_t width, int32_t height, PixelFormat format)
+        : bottom_(bottomRow), stride_(stride), width_(width), height_(height), format_(format) {}
+    static PelView TopDown(uint8_t* topRow, size_t pitch, int32_t width, int32_t height, PixelFormat format) {
+        return PelView(topRow + (height - 1) * ptrdiff_t(pitch), -ptrdiff_t(pitch), width, height, format);
+    }
+
+    bool Valid() const { return bottom_ != nullptr; }
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    PixelFormat Format() const { return format_; }
+    uint8_t* Row(int32_t y) const { return bottom_ + y * stride_; }
+
+private:
+    uint8_t* bottom_ = nullptr;
+    ptrdiff_t stride_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    PixelFormat format_ = PixelFormat::Xrgb8888;
+};
+
 class Surface {
 public:
     Surface() = default;
@@ -56,6 +82,8 @@ public:
     uint8_t* Data() { return data_.get(); }
     const uint8_t* Data() const { return data_.get(); }
     size_t SizeBytes() const { return stride_ * size_t(height_); }
+
+    PelView View() { return PelView(Data(), ptrdiff_t(stride_), width_, height_, format_); }
 
     uint32_t PelAt(int32_t x, int32_t y) const;  // raw pel value, no bounds check
     Surface Clone() const;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/surface.h"
 #include "pm.h"
@@ -19,10 +20,13 @@ struct Event {
         Key,         // key press, repeat or release
         Button,      // mouse button press or release
         Motion,      // pointer moved
-        Close,       // the host asks the window to close (window manager, Alt+F4)
+        Close,       // the host asks the active window to close (window manager, Alt+F4)
         Minimize,    // the host minimised the window
         Restore,     // the host restored it
-        Quit,        // the host ends the session (signal, logout)
+        Expose,      // the host lost what was shown: every pel must be composed again
+        Quit,        // the host ends the session without asking (WM_QUIT for every queue)
+        Terminate,   // the host asks the program to end (SIGTERM, SIGINT, SIGHUP)
+        Lost,        // the display is gone or can show nothing any more; Failure() says why
     };
     Kind kind = Kind::Motion;
     // Key
@@ -46,25 +50,35 @@ public:
     virtual LONG Height() const = 0;
     virtual PixelFormat Format() const = 0;
 
-    // Shows the given rectangles (inclusive-exclusive, screen coordinates) of
-    // the composed screen, which is Width() x Height() in Format(). Called once
-    // per batch of damage, before waiting for input. The surface stays valid
-    // until the next Present (or ScreenGone); drivers may keep a reference
-    // instead of copying it, so a Present costs no more than the damage.
-    virtual void Present(const Surface& screen, std::span<const RECTL> damage) = 0;
-    // The platform calls this before the surface it presented goes away;
-    // a driver holding a reference copies what it still needs.
-    virtual void ScreenGone(const Surface& screen) {}
+    // A frame is composed straight into the driver's memory:
+    //   PelView screen = d.BeginFrame(damage);  ... write the damaged pels ...
+    //   d.Present(damage);
+    // BeginFrame hands out the memory shown next, Width() x Height() in
+    // Format(), valid until Present. What is outside the damage keeps what
+    // that memory showed before; a driver with several buffers adds to damage
+    // (screen coordinates, inclusive-exclusive, within the screen) what its
+    // buffer has missed since, so composing all of damage brings it up to
+    // date. An invalid view means nothing can be shown now (the window is not
+    // the screen's size, the display is gone); the driver sends Kind::Expose
+    // when it can again, or Kind::Lost when it never will.
+    virtual PelView BeginFrame(std::vector<RECTL>& damage) = 0;
+    // Shows the frame begun last; damage as BeginFrame left it.
+    virtual void Present(std::span<const RECTL> damage) = 0;
 
     // Waits up to timeoutMs (-1: for ever, 0: just look) for the next input
     // event; false on timeout. Wake() may be called from any thread; it makes a
     // waiting call (or the next one, if none waits) return false at once.
+    // After Kind::Lost the wait still times out and wakes, never blocks on
+    // the lost display.
     virtual bool WaitEvent(Event& event, int timeoutMs) = 0;
     virtual void Wake() = 0;
 
     virtual void SetTitle(std::string_view title) = 0;
     virtual void Minimize() = 0;
     virtual void Restore() = 0;
+
+    // Why the display was lost, one line; empty while it works.
+    virtual std::string Failure() const { return {}; }
 };
 
 // The display the desktop shows, owned by the platform. Installing replaces

@@ -10,8 +10,7 @@ namespace {
 constexpr size_t kMaxDamageRects = 16;  // beyond this their bounding box is cheaper
 
 struct ScreenState {
-    Surface screen;
-    uint64_t generation = ~uint64_t(0);  // of the display the screen was made for
+    uint64_t generation = ~uint64_t(0);  // of the display the windows' surfaces were made for
     std::vector<RECTL> damage;
 };
 
@@ -41,8 +40,8 @@ void FillRow(uint8_t* row, LONG count, uint32_t pel, int bpp) {
 
 }  // namespace
 
-void Composer::Compose(Surface& screen, std::span<const Layer> layers, const RECTL& rect, uint32_t desktopPel) {
-    screen_ = &screen;
+void Composer::Compose(const PelView& screen, std::span<const Layer> layers, const RECTL& rect, uint32_t desktopPel) {
+    screen_ = screen;
     layers_ = layers;
     desktop_ = desktopPel;
     Part(Intersect(rect, RECTL{0, 0, screen.Width(), screen.Height()}), 0);
@@ -52,7 +51,7 @@ void Composer::Compose(Surface& screen, std::span<const Layer> layers, const REC
 // row from the front-most surface; what no surface covers shows the desktop.
 void Composer::Part(const RECTL& r, size_t from) {
     if (IsEmpty(r)) return;
-    const int bpp = BytesPerPel(screen_->Format());
+    const int bpp = BytesPerPel(screen_.Format());
     for (size_t i = from; i < layers_.size(); ++i) {
         const Layer& l = layers_[i];
         const RECTL area{l.x, l.y, l.x + l.surface->Width(), l.y + l.surface->Height()};
@@ -60,7 +59,7 @@ void Composer::Part(const RECTL& r, size_t from) {
         if (IsEmpty(c)) continue;
         const size_t bytes = size_t(c.xRight - c.xLeft) * bpp;
         for (LONG y = c.yBottom; y < c.yTop; ++y)
-            std::memcpy(screen_->Row(y) + size_t(c.xLeft) * bpp,
+            std::memcpy(screen_.Row(y) + size_t(c.xLeft) * bpp,
                         l.surface->Row(y - l.y) + size_t(c.xLeft - l.x) * bpp, bytes);
         Part(RECTL{r.xLeft, r.yBottom, r.xRight, c.yBottom}, i + 1);
         Part(RECTL{r.xLeft, c.yTop, r.xRight, r.yTop}, i + 1);
@@ -69,7 +68,7 @@ void Composer::Part(const RECTL& r, size_t from) {
         return;
     }
     for (LONG y = r.yBottom; y < r.yTop; ++y)
-        FillRow(screen_->Row(y) + size_t(r.xLeft) * bpp, r.xRight - r.xLeft, desktop_, bpp);
+        FillRow(screen_.Row(y) + size_t(r.xLeft) * bpp, r.xRight - r.xLeft, desktop_, bpp);
 }
 
 bool AllocateBacking(Window& w) {
@@ -132,7 +131,6 @@ void SyncDisplay() {
     display::Display* d = display::Current();
     if (!d) return;
     s.generation = generation;
-    s.screen = Surface(d->Width(), d->Height(), d->Format());
     s.damage.clear();
     for (HWND h : Sys().desktop) {
         Window* w = FindQuiet(h);
@@ -144,17 +142,24 @@ void SyncDisplay() {
 void PresentDamage(display::Display& d) {
     ScreenState& s = State();
     SyncDisplay();
-    if (s.damage.empty() || !s.screen.Valid()) return;
+    if (s.damage.empty()) return;
+    const PelView screen = d.BeginFrame(s.damage);
+    // No memory to compose into: the display is lost and says so itself.
+    if (!screen.Valid() || screen.Width() != d.Width() || screen.Height() != d.Height() ||
+        screen.Format() != d.Format()) {
+        s.damage.clear();
+        return;
+    }
     std::vector<Layer> layers;
     for (HWND h : Sys().desktop) {
         Window* w = FindQuiet(h);
-        if (!w || !IsShown(h) || !w->backing || w->backing->Format() != s.screen.Format()) continue;
+        if (!w || !IsShown(h) || !w->backing || w->backing->Format() != screen.Format()) continue;
         layers.push_back(Layer{w->backing.get(), w->x, w->y});
     }
     Composer composer;
-    const uint32_t desktop = PelFromRgb(s.screen.Format(), kDesktopRgb);
-    for (const RECTL& r : s.damage) composer.Compose(s.screen, layers, r, desktop);
-    d.Present(s.screen, s.damage);
+    const uint32_t desktop = PelFromRgb(screen.Format(), kDesktopRgb);
+    for (const RECTL& r : s.damage) composer.Compose(screen, layers, r, desktop);
+    d.Present(s.damage);
     s.damage.clear();
 }
 

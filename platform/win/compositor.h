@@ -13,7 +13,8 @@ inline constexpr uint32_t kDesktopRgb = 0x008080;
 // The lock must be held for both.
 // Follows a newly installed display: new surfaces in its format, all of them invalid.
 void SyncDisplay();
-// Composes the damaged screen rectangles and presents them; nothing when undamaged.
+// Composes the damaged screen rectangles straight into the display's memory
+// and presents them; nothing when undamaged.
 void PresentDamage(display::Display& d);
 
 // Composition alone, for the screen and its layers (front first).
@@ -23,11 +24,11 @@ struct Layer {
 };
 class Composer {
 public:
-    void Compose(Surface& screen, std::span<const Layer> layers, const RECTL& rect, uint32_t desktopPel);
+    void Compose(const PelView& screen, std::span<const Layer> layers, const RECTL& rect, uint32_t desktopPel);
 
 private:
     void Part(const RECTL& r, size_t from);
-    Surface* screen_ = nullptr;
+    PelView screen_;
     std::span<const Layer> layers_;
     uint32_t desktop_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "win/input.h"
 
+#include "win/dialog/dialog.h"
 #include "win/system.h"
 
 namespace pm::win {
@@ -20,6 +21,15 @@ HWND MainFrame() {
     for (HWND h : Sys().desktop)
         if (Window* w = FindQuiet(h); w && (w->frameFlags & FCF_TASKLIST)) return h;
     return Sys().active;
+}
+
+// The program's own window, which the host minimises and ends: the frame in
+// the task list, else the active one.
+HWND ProgramFrame() {
+    HWND frame = 0;
+    for (HWND h : Sys().desktop)
+        if (Window* w = FindQuiet(h); w && (w->frameFlags & FCF_TASKLIST)) frame = h;
+    return frame ? frame : MainFrame();
 }
 
 bool Disabled(HWND hwnd) {
@@ -136,15 +146,26 @@ void TranslateEvent(const display::Event& e) {
     case Kind::Minimize:
     case Kind::Restore: {
         Lock lock(Sys().mutex);
-        HWND frame = 0;
-        for (HWND h : Sys().desktop)
-            if (Window* w = FindQuiet(h); w && (w->frameFlags & FCF_TASKLIST)) frame = h;
-        if (!frame) frame = MainFrame();
         // The host did it already: only the frame follows.
-        SetMinimized(frame, e.kind == Kind::Minimize, false);
+        SetMinimized(ProgramFrame(), e.kind == Kind::Minimize, false);
+        break;
+    }
+    case Kind::Expose: {
+        Lock lock(Sys().mutex);
+        if (display::Display* d = display::Current()) DamageScreen(RECTL{0, 0, d->Width(), d->Height()});
         break;
     }
     case Kind::Quit: Shutdown(); break;
+    case Kind::Terminate:
+    case Kind::Lost: {
+        // As a close from the desktop, once the dialogs in the way are gone:
+        // the main window's close saves what the user chose.
+        DismissAllDialogs(DID_CANCEL);
+        Lock lock(Sys().mutex);
+        if (HWND frame = ProgramFrame())
+            PostToWindow(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        break;
+    }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -11,14 +12,6 @@
 
 namespace pm::display {
 namespace {
-
-void Fill(Surface& s, uint32_t rgb) {
-    for (int32_t y = 0; y < s.Height(); ++y)
-        for (int32_t x = 0; x < s.Width(); ++x) {
-            uint32_t pel = PelFromRgb(s.Format(), rgb);
-            std::memcpy(s.Row(y) + size_t(x) * BytesPerPel(s.Format()), &pel, BytesPerPel(s.Format()));
-        }
-}
 
 TEST(Headless, SizeAndFormatAsChosenAndOutOfRangeRefused) {
     for (PixelFormat f : {PixelFormat::Xrgb8888, PixelFormat::Rgb565}) {
@@ -45,64 +38,73 @@ TEST(Headless, InstallMakesItCurrent) {
     EXPECT_EQ(Current(), nullptr);
 }
 
-TEST(Headless, ScreenshotShowsOnlyPresentedDamage) {
+void Fill(const PelView& v, RECTL r, uint32_t rgb) {
+    const int bpp = BytesPerPel(v.Format());
+    const uint32_t pel = PelFromRgb(v.Format(), rgb);
+    for (LONG y = r.yBottom; y < r.yTop; ++y)
+        for (LONG x = r.xLeft; x < r.xRight; ++x) std::memcpy(v.Row(y) + size_t(x) * bpp, &pel, bpp);
+}
+
+TEST(Headless, FramesAreComposedIntoTheScreenItself) {
     for (PixelFormat f : {PixelFormat::Xrgb8888, PixelFormat::Rgb565}) {
         auto d = MakeHeadless(16, 8, f);
-        Surface screen(16, 8, f);
-        EXPECT_EQ(d->Screenshot().PelAt(3, 3), 0u) << "black before the first Present";
+        EXPECT_EQ(d->Screenshot().PelAt(3, 3), 0u) << "black before the first frame";
 
-        Fill(screen, 0xFF0000);
-        RECTL left{0, 0, 4, 8};
-        d->Present(screen, {&left, 1});
-        // Drawn after the Present but inside its damage: the reference is live
-        // until the next Present; outside the damage nothing may leak through.
+        std::vector<RECTL> damage{{0, 0, 4, 8}};
+        PelView v = d->BeginFrame(damage);
+        ASSERT_TRUE(v.Valid());
+        EXPECT_EQ(v.Width(), 16);
+        EXPECT_EQ(v.Height(), 8);
+        EXPECT_EQ(v.Format(), f);
+        ASSERT_EQ(damage.size(), 1u) << "one buffer: nothing missed";
+        Fill(v, damage[0], 0xFF0000);
+        d->Present(damage);
         Surface shot = d->Screenshot();
         EXPECT_EQ(RgbFromPel(f, shot.PelAt(3, 7)), 0xFF0000u);
         EXPECT_EQ(shot.PelAt(4, 0), 0u);
 
-        // Damage reaching past the screen is clipped, not a crash.
-        Fill(screen, 0x0000FF);
-        RECTL wide{-5, 6, 100, 100};
-        d->Present(screen, {&wide, 1});
+        // The next frame starts from the last one.
+        damage = {{15, 7, 16, 8}};
+        v = d->BeginFrame(damage);
+        Fill(v, damage[0], 0x0000FF);
+        d->Present(damage);
         Surface second = d->Screenshot();
         EXPECT_EQ(RgbFromPel(f, second.PelAt(15, 7)), 0x0000FFu);
-        EXPECT_EQ(RgbFromPel(f, second.PelAt(0, 5)), 0xFF0000u);
-        EXPECT_EQ(second.PelAt(15, 5), 0u);
-        // Screenshots are copies, untouched by later presents.
-        EXPECT_EQ(shot.PelAt(15, 7), 0u);
+        EXPECT_EQ(RgbFromPel(f, second.PelAt(0, 0)), 0xFF0000u);
+        EXPECT_EQ(shot.PelAt(15, 7), 0u) << "a screenshot is a copy";
     }
 }
 
-TEST(Headless, ManySmallPresentsAllReachTheScreenshot) {
-    auto d = MakeHeadless(100, 1, PixelFormat::Xrgb8888);
-    Surface screen(100, 1, PixelFormat::Xrgb8888);
-    Fill(screen, 0x00FF00);
-    for (LONG x = 0; x < 100; ++x) {
-        RECTL r{x, 0, x + 1, 1};
-        d->Present(screen, {&r, 1});
-    }
-    Surface shot = d->Screenshot();
-    for (int32_t x = 0; x < 100; ++x) ASSERT_EQ(shot.PelAt(x, 0), 0x00FF00u) << x;
+TEST(Headless, ScreenshotWaitsForTheFrameInProgress) {
+    auto d = MakeHeadless(64, 64, PixelFormat::Xrgb8888);
+    std::vector<RECTL> damage{{0, 0, 64, 64}};
+    PelView v = d->BeginFrame(damage);
+    Fill(v, {0, 0, 64, 32}, 0xFFFFFF);
+    std::atomic<bool> taken = false;
+    Surface shot;
+    std::thread reader([&] {
+        shot = d->Screenshot();
+        taken = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(taken) << "half a frame would be seen";
+    Fill(v, {0, 32, 64, 64}, 0xFFFFFF);
+    d->Present(damage);
+    reader.join();
+    EXPECT_EQ(shot.PelAt(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(shot.PelAt(63, 63), 0xFFFFFFu);
 }
 
-TEST(Headless, ForeignSurfaceIgnoredAndGoneScreenKept) {
+TEST(Headless, ALostDisplayHasNoFrameAndSaysWhy) {
     auto d = MakeHeadless(4, 4, PixelFormat::Xrgb8888);
-    RECTL all{0, 0, 4, 4};
-    {
-        Surface wrongSize(5, 4, PixelFormat::Xrgb8888), wrongFormat(4, 4, PixelFormat::Rgb565);
-        Fill(wrongSize, 0xFFFFFF);
-        Fill(wrongFormat, 0xFFFFFF);
-        d->Present(wrongSize, {&all, 1});
-        d->Present(wrongFormat, {&all, 1});
-    }
-    EXPECT_EQ(d->Screenshot().PelAt(0, 0), 0u);
-    {
-        Surface screen(4, 4, PixelFormat::Xrgb8888);
-        Fill(screen, 0x123456);
-        d->Present(screen, {&all, 1});
-        d->ScreenGone(screen);
-    }
-    EXPECT_EQ(d->Screenshot().PelAt(2, 2), 0x123456u);
+    EXPECT_EQ(d->Failure(), "");
+    d->Lose("the host went away");
+    std::vector<RECTL> damage{{0, 0, 4, 4}};
+    EXPECT_FALSE(d->BeginFrame(damage).Valid());
+    Event e;
+    ASSERT_TRUE(d->WaitEvent(e, 0));
+    EXPECT_EQ(e.kind, Event::Kind::Lost);
+    EXPECT_EQ(d->Failure(), "the host went away");
 }
 
 TEST(Headless, InjectedEventsArriveInOrderWithTheirFields) {

@@ -220,9 +220,11 @@ TEST_P(SdlXvfb, NativeSizeFormatAndPresentedPels) {
     EXPECT_EQ(d->Height(), H);
     EXPECT_EQ(d->Format(), depth.format);
 
-    Surface screen(W, H, depth.format);
     const int bpp = BytesPerPel(depth.format);
-    auto fill = [&](int y0, int y1, uint32_t rgb) {
+    auto fill = [&](const PelView& screen, int y0, int y1, uint32_t rgb) {
+        ASSERT_TRUE(screen.Valid());
+        ASSERT_EQ(screen.Width(), W);
+        ASSERT_EQ(screen.Height(), H);
         uint32_t pel = PelFromRgb(depth.format, rgb);
         for (int y = y0; y < y1; ++y)
             for (int x0 = 0; x0 < W; ++x0) std::memcpy(screen.Row(y) + size_t(x0) * bpp, &pel, bpp);
@@ -242,18 +244,20 @@ TEST_P(SdlXvfb, NativeSizeFormatAndPresentedPels) {
         return shot;
     };
 
-    fill(0, H, 0x00FF00);
-    RECTL all{0, 0, W, H};
-    d->Present(screen, {&all, 1});
+    std::vector<RECTL> damage{{0, 0, W, H}};
+    fill(d->BeginFrame(damage), 0, H, 0x00FF00);
+    d->Present(damage);
     settle(0, 0, 0x00FF00);
 
-    // Red below, one blue pel at the lower-left corner, but only the lower
-    // half damaged: the top must stay green.
-    fill(0, H, 0xFF0000);
+    // Red everywhere, one blue pel at the lower-left corner, but only the
+    // lower half damaged: the server is shown only that, the top stays green.
+    damage = {{0, 0, W, H / 2}};
+    PelView screen = d->BeginFrame(damage);
+    ASSERT_EQ(damage.size(), 1u) << "one buffer: nothing missed";
+    fill(screen, 0, H, 0xFF0000);
     uint32_t blue = PelFromRgb(depth.format, 0x0000FF);
     std::memcpy(screen.Row(0), &blue, bpp);
-    RECTL lower{0, 0, W, H / 2};
-    d->Present(screen, {&lower, 1});
+    d->Present(damage);
     std::vector<unsigned char> shot = settle(0, 0, 0x0000FF);
     ASSERT_EQ(shot.size(), size_t(W) * H * 3);
     EXPECT_EQ(at(shot, 0, 0), Reduce(depth.format, 0x0000FF));

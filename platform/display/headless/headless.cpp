@@ -1,6 +1,5 @@
 #include "display/headless/headless.h"
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -15,41 +14,32 @@ namespace pm::display {
 namespace {
 
 constexpr LONG kMaxSide = 32767;
-// Beyond this many pending rectangles their bounding box is cheaper to track.
-constexpr size_t kMaxPendingRects = 64;
 
 class Headless final : public HeadlessDisplay {
 public:
     Headless(LONG width, LONG height, PixelFormat format)
-        : width_(width), height_(height), format_(format), shot_(width, height, format) {
-        if (shot_.Valid()) std::memset(shot_.Data(), 0, shot_.SizeBytes());
+        : width_(width), height_(height), format_(format), screen_(width, height, format) {
+        if (screen_.Valid()) std::memset(screen_.Data(), 0, screen_.SizeBytes());
     }
 
-    bool Allocated() const { return shot_.Valid(); }
+    bool Allocated() const { return screen_.Valid(); }
 
     LONG Width() const override { return width_; }
     LONG Height() const override { return height_; }
     PixelFormat Format() const override { return format_; }
 
-    // Keeps a reference and the damage; the pels are copied only when a
-    // screenshot is asked for.
-    void Present(const Surface& screen, std::span<const RECTL> damage) override {
-        if (screen.Width() != width_ || screen.Height() != height_ || screen.Format() != format_)
-            return;  // not this display's screen: nothing of it can be shown
+    // The screen itself is the frame buffer: the platform composes into it.
+    PelView BeginFrame(std::vector<RECTL>&) override {
         std::lock_guard lock(mutex_);
-        if (screen_ != &screen) {
-            // A different surface: everything presented so far came from the old one.
-            FlushLocked();
-            screen_ = &screen;
-        }
-        for (const RECTL& r : damage) AddDamageLocked(r);
+        if (!failure_.empty()) return {};
+        composing_ = true;
+        return screen_.View();
     }
 
-    void ScreenGone(const Surface& screen) override {
+    void Present(std::span<const RECTL>) override {
         std::lock_guard lock(mutex_);
-        if (screen_ != &screen) return;
-        FlushLocked();
-        screen_ = nullptr;
+        composing_ = false;
+        presented_.notify_all();
     }
 
     bool WaitEvent(Event& event, int timeoutMs) override {
@@ -103,6 +93,19 @@ public:
         input_.notify_all();
     }
 
+    void Lose(std::string reason) override {
+        {
+            std::lock_guard lock(mutex_);
+            failure_ = std::move(reason);
+        }
+        Inject(Event{.kind = Event::Kind::Lost});
+    }
+
+    std::string Failure() const override {
+        std::lock_guard lock(mutex_);
+        return failure_;
+    }
+
     bool WaitIdle(int timeoutMs) override {
         std::unique_lock lock(mutex_);
         auto idle = [&] { return waiting_ && events_.empty() && idleGeneration_ > idleAfter_; };
@@ -114,9 +117,9 @@ public:
     }
 
     Surface Screenshot() const override {
-        std::lock_guard lock(mutex_);
-        FlushLocked();
-        return shot_.Clone();
+        std::unique_lock lock(mutex_);
+        presented_.wait(lock, [&] { return !composing_; });  // never half a frame
+        return screen_.Clone();
     }
 
     std::string Title() const override {
@@ -136,50 +139,17 @@ private:
         return true;
     }
 
-    void AddDamageLocked(RECTL r) {
-        r.xLeft = std::max<LONG>(r.xLeft, 0);
-        r.yBottom = std::max<LONG>(r.yBottom, 0);
-        r.xRight = std::min(r.xRight, width_);
-        r.yTop = std::min(r.yTop, height_);
-        if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return;
-        if (pending_.size() < kMaxPendingRects) {
-            pending_.push_back(r);
-            return;
-        }
-        RECTL box = r;
-        for (const RECTL& p : pending_) {
-            box.xLeft = std::min(box.xLeft, p.xLeft);
-            box.yBottom = std::min(box.yBottom, p.yBottom);
-            box.xRight = std::max(box.xRight, p.xRight);
-            box.yTop = std::max(box.yTop, p.yTop);
-        }
-        pending_.assign(1, box);
-    }
-
-    // Brings the screenshot copy up to date with the presented damage.
-    void FlushLocked() const {
-        if (screen_ && shot_.Valid()) {
-            const size_t bpp = size_t(BytesPerPel(format_));
-            for (const RECTL& r : pending_) {
-                const size_t offset = size_t(r.xLeft) * bpp;
-                const size_t bytes = size_t(r.xRight - r.xLeft) * bpp;
-                for (LONG y = r.yBottom; y < r.yTop; ++y)
-                    std::memcpy(shot_.Row(y) + offset, screen_->Row(y) + offset, bytes);
-            }
-        }
-        pending_.clear();
-    }
-
     const LONG width_, height_;
     const PixelFormat format_;
 
     mutable std::mutex mutex_;
     std::condition_variable input_;  // events or a wake for WaitEvent
     std::condition_variable idle_;   // the platform entered WaitEvent
+    mutable std::condition_variable presented_;  // a frame begun is presented
 
-    const Surface* screen_ = nullptr;
-    mutable std::vector<RECTL> pending_;  // presented but not yet copied to shot_
-    mutable Surface shot_;
+    Surface screen_;
+    bool composing_ = false;  // between BeginFrame and Present
+    std::string failure_;
 
     std::deque<Event> events_;
     bool woken_ = false;

@@ -16,9 +16,11 @@ public:
     // every queue empty, nothing invalid, the damage presented, no injected
     // event pending. Returns false when that does not happen within timeoutMs.
     virtual bool WaitIdle(int timeoutMs = 10000) = 0;
-    // A copy of the composed screen as last presented (the damaged parts of
-    // each Present; the rest keeps what was shown before).
+    // A copy of the screen as last presented (never a frame half composed).
     virtual Surface Screenshot() const = 0;
+    // Acts as a display whose host went away: no more frames, and Kind::Lost
+    // queued with the reason as Failure().
+    virtual void Lose(std::string reason) = 0;
     // The task-list title and the minimised state the platform last set.
     virtual std::string Title() const = 0;
     virtual bool Minimized() const = 0;

@@ -55,15 +55,28 @@ public:
     LONG Height() const override { return height_; }
     PixelFormat Format() const override { return format_; }
 
-    void Present(const Surface& screen, std::span<const RECTL> damage) override {
-        if (screen.Width() != width_ || screen.Height() != height_ || screen.Format() != format_)
-            return;
-        screen_ = &screen;  // kept to repaint after an expose or restore
-        Show(damage);
+    // The window surface is the frame buffer (top-down rows, shared memory
+    // with the X server where it can be): the platform composes into it.
+    PelView BeginFrame(std::vector<RECTL>& damage) override {
+        SDL_Surface* target = Target();
+        if (!target) return {};
+        if (target != shown_) {
+            // New memory: nothing of the old frame is in it.
+            shown_ = target;
+            damage.assign(1, RECTL{0, 0, width_, height_});
+        }
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return {};
+        return PelView::TopDown(static_cast<uint8_t*>(target->pixels), size_t(target->pitch), width_, height_,
+                                format_);
     }
 
-    void ScreenGone(const Surface& screen) override {
-        if (screen_ == &screen) screen_ = nullptr;
+    void Present(std::span<const RECTL> damage) override {
+        if (!shown_) return;
+        if (SDL_MUSTLOCK(shown_)) SDL_UnlockSurface(shown_);
+        rects_.clear();
+        for (const RECTL& r : damage)
+            rects_.push_back({int(r.xLeft), int(height_ - r.yTop), int(r.xRight - r.xLeft), int(r.yTop - r.yBottom)});
+        if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
     }
 
     bool WaitEvent(Event& event, int timeoutMs) override {
@@ -83,6 +96,11 @@ public:
             if (!got) return false;
             if (e.type == wakeEvent_) return false;
             if (Translate(e, event)) return true;
+            if (exposed_) {
+                exposed_ = false;
+                event = Event{.kind = Event::Kind::Expose};
+                return true;
+            }
         }
     }
 
@@ -106,38 +124,23 @@ public:
     }
 
 private:
-    // Copies the damage to the window surface, flipping rows: the screen's
-    // row 0 is its bottom row, SDL's is the top one.
-    void Show(std::span<const RECTL> damage) {
+    // The window surface when it is the screen's size and format, else null.
+    SDL_Surface* Target() {
         SDL_Surface* target = SDL_GetWindowSurface(window_);
-        if (!screen_ || !target) return;
-        PixelFormat targetFormat;
-        if (!FormatFromSdl(target->format->format, targetFormat) || targetFormat != format_) return;
-        const LONG w = std::min<LONG>(width_, target->w), h = std::min<LONG>(height_, target->h);
-        const size_t bpp = size_t(BytesPerPel(format_));
-        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-        rects_.clear();
-        for (RECTL r : damage) {
-            r.xLeft = std::max<LONG>(r.xLeft, 0);
-            r.yBottom = std::max<LONG>(r.yBottom, 0);
-            r.xRight = std::min(r.xRight, w);
-            r.yTop = std::min(r.yTop, h);
-            if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) continue;
-            const size_t offset = size_t(r.xLeft) * bpp, bytes = size_t(r.xRight - r.xLeft) * bpp;
-            auto* pixels = static_cast<uint8_t*>(target->pixels);
-            for (LONG y = r.yBottom; y < r.yTop; ++y)
-                std::memcpy(pixels + size_t(h - 1 - y) * size_t(target->pitch) + offset,
-                            screen_->Row(y) + offset, bytes);
-            rects_.push_back({int(r.xLeft), int(h - r.yTop), int(r.xRight - r.xLeft),
-                              int(r.yTop - r.yBottom)});
-        }
-        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+        PixelFormat format;
+        if (!target || target->w != width_ || target->h != height_ || !FormatFromSdl(target->format->format, format) ||
+            format != format_)
+            return nullptr;
+        return target;
     }
 
+    // Shows again what the window surface holds, after the host lost it; a
+    // new surface (SDL makes one when the window was resized) holds nothing
+    // yet, so the platform composes all of it.
     void ShowAll() {
-        RECTL all{0, 0, width_, height_};
-        Show({&all, 1});
+        SDL_Surface* target = Target();
+        if (target && target == shown_) SDL_UpdateWindowSurface(window_);
+        if (target && shown_ && target != shown_) exposed_ = true;
     }
 
     // Window coordinates (top-down, maybe in scaled points) to screen pels.
@@ -222,9 +225,10 @@ private:
     const LONG width_, height_;
     const PixelFormat format_;
     const Uint32 wakeEvent_;
-    const Surface* screen_ = nullptr;
+    SDL_Surface* shown_ = nullptr;  // the window surface composed into last
     std::vector<SDL_Rect> rects_;
     bool minimized_ = false;
+    bool exposed_ = false;  // an Expose is due
 };
 
 std::unique_ptr<Display> Fail(std::string* error, std::string message, SDL_Window* window = nullptr) {

@@ -15,6 +15,7 @@
 #include "win/dialog/dialog_module.h"
 #include "win/dialog/navigation.h"
 #include "win/dialog/units.h"
+#include "win/system.h"
 
 namespace pm::win {
 
@@ -252,6 +253,20 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
     WinPostMsg(hwndDlg, WM_NULL, MPVOID, MPVOID);
     return TRUE;
 }
+
+namespace pm::win {
+
+void DismissAllDialogs(ULONG result) {
+    std::vector<HWND> topLevel;
+    {
+        Lock lock(Sys().mutex);
+        topLevel = Sys().desktop;
+    }
+    for (HWND h : topLevel)
+        if (dialogs.Find(h)) WinDismissDlg(h, result);
+}
+
+}  // namespace pm::win
 
 MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     DialogState* d = dialogs.Find(hwndDlg);

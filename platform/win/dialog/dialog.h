@@ -34,4 +34,8 @@ DialogLayout SpecFromTemplate(const pm::res::DialogTemplate& tmpl);
 // the focus and shows it when its style says WS_VISIBLE. NULLHANDLE on failure.
 HWND CreateDialog(const DialogLayout& layout, HWND parent, HWND owner, PFNWP proc, HMODULE hmod, PVOID params);
 
+// Dismisses every dialog on the desktop with result, front first, whatever
+// its procedure would do: the host is ending the program.
+void DismissAllDialogs(ULONG result);
+
 }  // namespace pm::win
