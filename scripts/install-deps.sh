@@ -13,7 +13,7 @@ declare -A groups=(
   [build]="cmake ninja-build g++ pkg-config
            libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev"
   [test]="libgtest-dev xvfb xdotool x11-apps imagemagick clang-14 libclang-rt-14-dev"
-  [bench]="libbenchmark-dev libpixman-1-dev libcairo2-dev"
+  [bench]="libbenchmark-dev libpixman-1-dev libcairo2-dev libxtst-dev"
   [package]="dpkg-dev file man-db lintian desktop-file-utils appstream"
   [cross]="crossbuild-essential-arm64 qemu-user
            libfreetype-dev:arm64 libfontconfig-dev:arm64 libpng-dev:arm64 libgtest-dev:arm64"

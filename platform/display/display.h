@@ -23,7 +23,7 @@ struct Event {
         Close,       // the host asks the active window to close (window manager, Alt+F4)
         Minimize,    // the host minimised the window
         Restore,     // the host restored it
-        Expose,      // the host lost what was shown: every pel must be composed again
+        Repaint,     // the host lost what was shown: every pel must be composed again
         Quit,        // the host ends the session without asking (WM_QUIT for every queue)
         Terminate,   // the host asks the program to end (SIGTERM, SIGINT, SIGHUP)
         Lost,        // the display is gone or can show nothing any more; Failure() says why
@@ -59,7 +59,7 @@ public:
     // (screen coordinates, inclusive-exclusive, within the screen) what its
     // buffer has missed since, so composing all of damage brings it up to
     // date. An invalid view means nothing can be shown now (the window is not
-    // the screen's size, the display is gone); the driver sends Kind::Expose
+    // the screen's size, the display is gone); the driver sends Kind::Repaint
     // when it can again, or Kind::Lost when it never will.
     virtual PelView BeginFrame(std::vector<RECTL>& damage) = 0;
     // Shows the frame begun last; damage as BeginFrame left it.

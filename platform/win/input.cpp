@@ -150,7 +150,7 @@ void TranslateEvent(const display::Event& e) {
         SetMinimized(ProgramFrame(), e.kind == Kind::Minimize, false);
         break;
     }
-    case Kind::Expose: {
+    case Kind::Repaint: {
         Lock lock(Sys().mutex);
         if (display::Display* d = display::Current()) DamageScreen(RECTL{0, 0, d->Width(), d->Height()});
         break;

@@ -1,5 +1,6 @@
-// A private X server for tests that need a real display: on the first free
-// display number, ready when it reports it, killed with the object.
+// A private X server for tests and benchmarks that need a real display: on
+// the first free display number, ready when it reports it, killed with the
+// object.
 #pragma once
 
 #include <signal.h>
@@ -16,41 +17,13 @@ class XvfbServer {
 public:
     static bool Available() { return access("/usr/bin/Xvfb", X_OK) == 0; }
 
-    explicit XvfbServer(const std::string& screen) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                  "-noreset", "-displayfd", fd.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // Xvfb writes its display number and a newline once it listens. The
-        // pipe stays open while it runs: a write that finds no reader kills it.
-        readyFd_ = fds[0];
-        std::string reported;
-        char c;
-        while (pid_ > 0) {
-            ssize_t n = read(readyFd_, &c, 1);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            if (c == '\n') {
-                ready_ = !reported.empty();
-                name_ = std::string(":").append(reported);
-                break;
-            }
-            reported += c;
-        }
+    // screen as Xvfb takes it ("1024x768x24"); further arguments follow it.
+    // Another server starting at the same moment may take the same display
+    // number: then it tries again.
+    explicit XvfbServer(const std::string& screen, std::vector<std::string> more = {}) {
+        for (int attempt = 0; attempt < 5 && !ready_; ++attempt) Start(screen, more);
     }
-    ~XvfbServer() {
-        if (readyFd_ >= 0) close(readyFd_);
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    ~XvfbServer() { Stop(); }
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
@@ -71,6 +44,53 @@ public:
     }
 
 private:
+    void Start(const std::string& screen, const std::vector<std::string>& more) {
+        Stop();
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            freopen("/dev/null", "w", stderr);  // its notes on display numbers already taken
+            std::string fd = std::to_string(fds[1]);
+            std::vector<std::string> args{"Xvfb", "-screen", "0", screen};
+            args.insert(args.end(), more.begin(), more.end());
+            for (const char* a : {"-nolisten", "tcp", "-noreset", "-br", "-displayfd"}) args.push_back(a);
+            args.push_back(fd);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv("/usr/bin/Xvfb", argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes its display number and a newline once it listens. The
+        // pipe stays open while it runs: a write that finds no reader kills it.
+        readyFd_ = fds[0];
+        std::string reported;
+        char c;
+        while (pid_ > 0) {
+            ssize_t n = read(readyFd_, &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            if (c == '\n') {
+                ready_ = !reported.empty();
+                name_ = std::string(":").append(reported);
+                break;
+            }
+            reported += c;
+        }
+    }
+    void Stop() {
+        if (readyFd_ >= 0) close(readyFd_);
+        readyFd_ = -1;
+        ready_ = false;
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
     std::string name_;
     pid_t pid_ = -1;
     int readyFd_ = -1;

@@ -98,7 +98,7 @@ public:
             if (Translate(e, event)) return true;
             if (exposed_) {
                 exposed_ = false;
-                event = Event{.kind = Event::Kind::Expose};
+                event = Event{.kind = Event::Kind::Repaint};
                 return true;
             }
         }
@@ -228,7 +228,7 @@ private:
     SDL_Surface* shown_ = nullptr;  // the window surface composed into last
     std::vector<SDL_Rect> rects_;
     bool minimized_ = false;
-    bool exposed_ = false;  // an Expose is due
+    bool exposed_ = false;  // a Repaint is due
 };
 
 std::unique_ptr<Display> Fail(std::string* error, std::string message, SDL_Window* window = nullptr) {
