@@ -22,6 +22,7 @@ struct Profile {
     std::string name;     // as opened, made absolute, so a later change of folder does not move it
     std::string path;     // the file read and written: name, or the end of the link that name is
     std::string refusal;  // why name is left alone, when it is
+    bool lockHeld = false;  // another process kept the folder locked past the wait: not waited for again
     Content content;
     Stamp stamp;
 };
@@ -130,18 +131,20 @@ void Apply(Content& content, const std::string& app, PCSZ key, const std::string
 }
 
 // Read-modify-write under the folder lock: the file is read again first, so
-// what another process saved in between is kept.
+// what another process saved in between is kept. A lock held past the wait
+// (a stuck or hostile holder) is not waited for again while it stays held.
 bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* value) {
     if (!p.refusal.empty()) {
         Warn(p, p.refusal);
         return false;
     }
     std::string problem;
-    std::optional<FolderLock> lock = FolderLock::Take(p.path, problem);
+    std::optional<FolderLock> lock = FolderLock::Take(p.path, p.lockHeld ? 0 : FolderLock::kWaitMs, problem);
     if (!lock) {
         Warn(p, "not saved: " + problem);
         return false;
     }
+    p.lockHeld = !lock->locked();
     Loaded loaded = ReadProfileFile(p.path);
     if (loaded.status == LoadStatus::Failed) {
         Warn(p, loaded.problem);
@@ -176,6 +179,9 @@ bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* valu
         Warn(p, "not saved: " + problem);
         return false;
     }
+    if (p.lockHeld)
+        Warn(p, "another process kept its folder locked for " + std::to_string(FolderLock::kWaitMs) +
+                    " ms; saved without the lock");
     p.content = std::move(content);
     p.stamp = StampOf(p.path);
     return true;

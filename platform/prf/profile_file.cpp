@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "base/fd.h"
 #include "base/pending_file.h"
@@ -160,20 +162,25 @@ Loaded ReadProfileFile(const std::string& path) {
     return result;
 }
 
-std::optional<FolderLock> FolderLock::Take(const std::string& path, std::string& problem) {
+std::optional<FolderLock> FolderLock::Take(const std::string& path, int waitMs, std::string& problem) {
     std::string folder = FolderOf(path);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         problem = "cannot open its folder " + Printable(folder) + ": " + ErrnoText(errno);
         return std::nullopt;
     }
-    while (::flock(fd, LOCK_EX) != 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
-        problem = "cannot lock its folder " + Printable(folder) + ": " + ErrnoText(errno);
-        ::close(fd);
-        return std::nullopt;
+        if (errno != EWOULDBLOCK) {
+            problem = "cannot lock its folder " + Printable(folder) + ": " + ErrnoText(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return FolderLock(fd, false, folder);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return FolderLock(fd, folder);
+    return FolderLock(fd, true, folder);
 }
 
 FolderLock::~FolderLock() {
@@ -182,11 +189,11 @@ FolderLock::~FolderLock() {
 
 bool ReplaceFile(const FolderLock& lock, const std::string& name, std::string_view bytes, const struct stat* like,
                  std::string& problem) {
-    // One fixed name is enough: only the holder of the folder lock writes it.
-    // A leftover from a writer that died is removed first.
-    const std::string temp = name + ".tmp";
+    // One fixed name is enough while the folder is locked: only the holder
+    // writes it, and a leftover from a writer that died is removed first.
+    const std::string temp = lock.locked() ? name + ".tmp" : name + ".tmp" + std::to_string(::getpid());
     const std::string shown = Printable(lock.folder() + "/" + temp);
-    if (::unlinkat(lock.fd(), temp.c_str(), 0) != 0 && errno != ENOENT) {
+    if (lock.locked() && ::unlinkat(lock.fd(), temp.c_str(), 0) != 0 && errno != ENOENT) {
         problem = "cannot remove the old " + shown + ": " + ErrnoText(errno);
         return false;
     }

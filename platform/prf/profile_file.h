@@ -50,24 +50,34 @@ Loaded ReadProfileFile(const std::string& path);
 
 // An exclusive advisory lock on the folder holding a profile. Locking the
 // folder, not the file, holds across the rename that replaces the file and
-// leaves no lock file behind.
+// leaves no lock file behind. Anyone who may read the folder can hold that
+// lock, so it is waited for only so long: after that the folder is open but
+// not locked, and a replacement still never tears the file (it only may lose
+// what the holder writes at the same moment).
 class FolderLock {
 public:
-    static std::optional<FolderLock> Take(const std::string& path, std::string& problem);
-    FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)), folder_(std::move(other.folder_)) {}
+    static constexpr int kWaitMs = 1500;
+
+    // Nothing, with the reason in problem, when the folder cannot be opened.
+    static std::optional<FolderLock> Take(const std::string& path, int waitMs, std::string& problem);
+    FolderLock(FolderLock&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), locked_(other.locked_), folder_(std::move(other.folder_)) {}
     FolderLock& operator=(FolderLock&&) = delete;
     ~FolderLock();
     int fd() const { return fd_; }
+    bool locked() const { return locked_; }
     const std::string& folder() const { return folder_; }
 
 private:
-    FolderLock(int fd, std::string folder) : fd_(fd), folder_(std::move(folder)) {}
+    FolderLock(int fd, bool locked, std::string folder) : fd_(fd), locked_(locked), folder_(std::move(folder)) {}
     int fd_;
+    bool locked_;
     std::string folder_;
 };
 
-// Writes bytes as `name` in the locked folder through a temporary file beside
-// it that is synced and renamed over it; on failure the file is untouched and
+// Writes bytes as `name` in the folder through a temporary file beside it
+// (of this process alone when the folder is not locked) that is synced and
+// renamed over it; on failure the file is untouched and
 // the temporary file removed. The new file takes the mode and, where it can,
 // the owner of `like` (the file it replaces or keeps a copy of), so it is
 // never more open than that one; without one, 0666 less the umask.

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -69,7 +72,7 @@ protected:
     std::vector<std::string> Leftovers() {
         std::vector<std::string> names;
         for (auto& e : fs::directory_iterator(dir_))
-            if (e.path().extension() == ".tmp") names.push_back(e.path().filename());
+            if (e.path().filename().string().find(".tmp") != std::string::npos) names.push_back(e.path().filename());
         return names;
     }
     fs::path dir_, file_;
@@ -343,6 +346,27 @@ TEST_F(Profile, TwoProcessesSavingAtOnceKeepBothKeys) {
     EXPECT_EQ(r.content["APP"]["KEY0"], Le32(kRounds));
     EXPECT_EQ(r.content["APP"]["KEY1"], Le32(kRounds));
     EXPECT_FALSE(fs::exists(file_.string() + ".bak"));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(Profile, FolderLockedByAnotherProcessDelaysSavingOnlyOnce) {
+    HINI h = Open();
+    ASSERT_TRUE(Write(h, "APP", "OLD", "o"));
+    int holder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);  // a lock of its own, as another process's
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    ::testing::internal::CaptureStderr();
+    auto saving = std::async(std::launch::async, [&] { return Write(h, "APP", "A", "1") && Write(h, "APP", "B", "2"); });
+    bool ended = saving.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    ::close(holder);  // lets a save that waits for good go on, so the test ends either way
+    EXPECT_TRUE(ended) << "still waiting for the lock after 10 s";
+    EXPECT_TRUE(saving.get());
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "profile " + file_.string() + ": another process kept its folder locked for 1500 ms; saved without the lock\n");
+    pm::prf::ParseResult r = pm::prf::Parse(ReadAll(file_));
+    EXPECT_EQ(r.badLines, 0u);
+    EXPECT_EQ(r.content["APP"], (pm::prf::Keys{{"A", "1"}, {"B", "2"}, {"OLD", "o"}}));
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_TRUE(Write(h, "APP", "C", "3"));  // once the lock is free it is taken again
     EXPECT_TRUE(Leftovers().empty());
 }
 

@@ -1,4 +1,10 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <regex>
+#include <thread>
 
 #include "core/debuglog.h"
 #include "folder_fixture.h"
@@ -114,13 +120,62 @@ TEST_F(DebugLog, LongTextsAreCutToFit) {
     EXPECT_EQ(box.text, "Sev: 8,Error: 1001\n" + std::string(WINFEHLER_TEXT_MAX, 'y'));
 }
 
-TEST_F(DebugLog, UnopenableLogLosesTheEntryQuietly) {
+TEST_F(DebugLog, ALogThatCannotBeOpenedIsToldOnceAndNothingElseIsWritten) {
     record_.fDebug = 1;
-    std::filesystem::create_directory(kLog);  // neither root nor anyone else opens this for writing
-    debugstart();
-    debuginfo("lost");
-    EXPECT_TRUE(std::filesystem::is_directory(kLog));
-    EXPECT_EQ(record_.pfileDebug, nullptr);
+    WriteFile("victim", "precious\n");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", [] { std::filesystem::create_directory(kLog); }},  // neither root nor anyone opens it to write
+        {"a FIFO nobody reads", [] { ::mkfifo(kLog, 0666); }},
+        {"a link to a file", [] { std::filesystem::create_symlink("victim", kLog); }},
+        {"a hard link to a file", [] { std::filesystem::create_hard_link("victim", kLog); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        ::testing::internal::CaptureStderr();
+        debugstart();  // takes the name away first, except from a folder
+        // what comes under the name between two entries
+        std::filesystem::remove(kLog);
+        c.make();
+        debuginfo("one");
+        debuginfo("two");
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("kaldovir: cannot write the debug log kaldovir.dbg: ", 0), 0u) << err;
+        EXPECT_EQ(ReadAll("victim"), "precious\n");
+        EXPECT_EQ(record_.pfileDebug, nullptr);
+        std::filesystem::remove(kLog);
+    }
+}
+
+// Another user of the folder keeps putting links to a victim in the log's
+// place, also in the window between the unlink and the open at the start.
+TEST_F(DebugLog, LinksPlantedUnderItsNameAreNeverFollowed) {
+    record_.fDebug = 1;
+    WriteFile("victim", "precious\n");
+    std::atomic<bool> stop{false};
+    std::atomic<int> planted{0};
+    std::thread attacker([&] {
+        for (unsigned i = 0; !stop; ++i) {
+            ::unlink(kLog);
+            if ((i % 2 ? ::symlink("victim", kLog) : ::link("victim", kLog)) == 0) ++planted;
+        }
+    });
+    ::testing::internal::CaptureStderr();
+    for (int run = 0; run < 100000 && planted < 500; ++run) {
+        debugstart();
+        debuginfo("entry");
+    }
+    std::string err = ::testing::internal::GetCapturedStderr();
+    stop = true;
+    attacker.join();
+    EXPECT_EQ(ReadAll("victim"), "precious\n");
+    EXPECT_GE(planted, 500) << "the attacker hardly ever got in";
+    std::printf("[ note     ] links planted: %d, runs told: %zd\n", planted.load(),
+                std::count(err.begin(), err.end(), '\n'));
 }
 
 }  // namespace
