@@ -1,5 +1,6 @@
 #include "core/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -109,15 +110,17 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
             o->sizeGiven = true;
         } else if (arg == "--background") {
             if (!takeValue()) return false;
-            if (!ParseChoice(value, apszBackground, 5, &o->background)) {
-                *error = "--background takes one of " + Choices(apszBackground, 5) + ", not '" + std::string(value) + "'";
+            if (!ParseChoice(value, apszBackground, NUM_BACKGROUNDS, &o->background)) {
+                *error = "--background takes one of " + Choices(apszBackground, NUM_BACKGROUNDS) + ", not '" +
+                         std::string(value) + "'";
                 return false;
             }
             o->backgroundGiven = true;
         } else if (arg == "--pattern") {
             if (!takeValue()) return false;
-            if (!ParseChoice(value, apszPattern, 4, &o->pattern)) {
-                *error = "--pattern takes one of " + Choices(apszPattern, 4) + ", not '" + std::string(value) + "'";
+            if (!ParseChoice(value, apszPattern, NUM_PATTERNS, &o->pattern)) {
+                *error = "--pattern takes one of " + Choices(apszPattern, NUM_PATTERNS) + ", not '" +
+                         std::string(value) + "'";
                 return false;
             }
             o->patternGiven = true;
@@ -136,29 +139,54 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
     return true;
 }
 
+namespace {
+
+// One entry of the help's table: the name in a column of its own, the text
+// beside it, wrapped after a comma so that no choice is split.
+void PrintRow(const char* name, const std::string& text) {
+    const size_t kColumn = 24, kWidth = 100;
+    std::string line = std::string("  ") + name;
+    if (text.empty()) {
+        std::printf("%s\n", line.c_str());
+        return;
+    }
+    line.resize(std::max(line.size() + 1, kColumn), ' ');
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.size();
+        if (end - start > kWidth - kColumn) {
+            size_t comma = text.rfind(", ", start + kWidth - kColumn);
+            end = comma != std::string::npos && comma > start ? comma + 1 : end;
+        }
+        std::printf("%s%s\n", line.c_str(), text.substr(start, end - start).c_str());
+        start = text.find_first_not_of(' ', end);
+        if (start == std::string::npos) break;
+        line.assign(kColumn, ' ');
+    }
+}
+
+}  // namespace
+
 void PrintUsage() {
     std::printf(
         "Usage: kaldovir [--display N] [--debug]\n"
         "       kaldovir --render FILE.png [--size WxH] [--background N|NAME] [--pattern N|NAME]\n"
         "\n"
         "Fills the whole display with a test image, one image pel on every physical pixel.\n"
-        "\n"
-        "Options:\n"
-        "  --display N        fill monitor N (from 0; default 0)\n"
-        "  --debug            write a debug log to kaldovir.dbg\n"
-        "  --render FILE.png  write the screen-sized test image to FILE.png and quit, without a display\n"
-        "  --size WxH         size of that image (default: the display's size)\n"
-        "  --background B     0 Black, 1 White, 2 Red, 3 Green, 4 Blue (default: the stored choice)\n"
-        "  --pattern P        0 None, 1 Crosshatch 1, 2 Crosshatch 2, 3 Circle 1 (default: the stored choice)\n"
-        "  --help, --version\n"
-        "  -V, -d, -x         accepted for compatibility; no effect\n"
-        "\n"
-        "Keys and mouse:\n"
-        "  Arrow keys         shift the image by one pel\n"
-        "  Left or right click  open the settings (background and pattern change at once)\n"
-        "  Esc, Exit          save the settings and quit\n"
-        "\n"
-        "Files (in the current directory):\n"
-        "  kaldovir.ini       the stored background and pattern\n"
-        "  kaldovir.dbg       the debug log, with --debug\n");
+        "\nOptions:\n");
+    PrintRow("--display N", "fill monitor N (from 0; default 0)");
+    PrintRow("--debug", "write a debug log to kaldovir.dbg");
+    PrintRow("--render FILE.png", "write the screen-sized test image to FILE.png and quit, without a display");
+    PrintRow("--size WxH", "size of that image (default: the display's size)");
+    PrintRow("--background B", Choices(apszBackground, NUM_BACKGROUNDS) + " (default: the stored choice)");
+    PrintRow("--pattern P", Choices(apszPattern, NUM_PATTERNS) + " (default: the stored choice)");
+    PrintRow("--help, --version", "");
+    PrintRow("-V, -d, -x", "accepted for compatibility; no effect");
+    std::printf("\nKeys and mouse:\n");
+    PrintRow("Arrow keys", "shift the image by one pel");
+    PrintRow("Left or right click", "open the settings (background and pattern change at once)");
+    PrintRow("Esc, Exit", "save the settings and quit");
+    std::printf("\nFiles (in the current directory):\n");
+    PrintRow("kaldovir.ini", "the stored background and pattern");
+    PrintRow("kaldovir.dbg", "the debug log, with --debug");
 }

@@ -1,4 +1,5 @@
 #include "core/prgdata.h"
+#include "render/drawing.h"
 #include "render/render.h"
 
 // By background index: black, white, red, green, blue.
@@ -8,12 +9,15 @@ static const LONG alBackgroundColor[] = {CLR_BLACK, CLR_WHITE, CLR_RED, CLR_GREE
 // visible and differs from every offered background, so the fault shows.
 static const LONG lUnknownBackgroundColor = CLR_DARKGRAY;
 
-BOOL ChangeBackground(void) {
+LONG BackgroundColor(void) {
     LONG lIndex = pPrgData->lBackground;
-    LONG lColor = (lIndex >= 0 && lIndex < LONG(sizeof alBackgroundColor / sizeof alBackgroundColor[0]))
-                      ? alBackgroundColor[lIndex]
-                      : lUnknownBackgroundColor;
-    GpiSetColor(pPrgData->hpsMemory, lColor);
+    return (lIndex >= 0 && lIndex < LONG(sizeof alBackgroundColor / sizeof alBackgroundColor[0]))
+               ? alBackgroundColor[lIndex]
+               : lUnknownBackgroundColor;
+}
+
+BOOL ChangeBackground(void) {
+    GpiSetColor(pPrgData->hpsMemory, BackgroundColor());
 
     // One column and one row beyond the screen, as the grids' last lines are.
     POINTL ptl = {0, 0};

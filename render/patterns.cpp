@@ -1,4 +1,5 @@
 #include "core/prgdata.h"
+#include "render/drawing.h"
 #include "render/render.h"
 
 // Grid spacing as screen dimension / divisor; the row is chosen by the width alone.
@@ -26,7 +27,7 @@ static GRIDDIVISORS GridDivisors(LONG cxScreen) {
 }
 
 // White on the black background, black on every other one.
-static LONG PatternColor(void) { return pPrgData->lBackground == 0 ? CLR_WHITE : CLR_BLACK; }
+LONG PatternColor(void) { return pPrgData->lBackground == 0 ? CLR_WHITE : CLR_BLACK; }
 
 // The next 16-bit grid position, or FALSE when it would not lie beyond the
 // current one: a step of 0 (spacing below a pel) leaves only the line at 0,
@@ -115,6 +116,24 @@ BOOL ChangePattern(void) {
             break;
         case 3:
             MakeCircles1();
+            break;
+        case 4:
+            MakeRamps();
+            break;
+        case 5:
+            MakeLines();
+            break;
+        case 6:
+            MakeCheckerboard();
+            break;
+        case 7:
+            MakeColorBars();
+            break;
+        case 8:
+            MakeLevels();
+            break;
+        case 9:
+            MakeTextLines();
             break;
         default:  // 0 is "None"; other values only come from a damaged profile
             break;

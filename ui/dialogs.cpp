@@ -5,8 +5,10 @@
 #include "resources/kaldovir.h"
 #include "ui/ui.h"
 
-PSZ apszBackground[5] = {(PSZ) "Black", (PSZ) "White", (PSZ) "Red", (PSZ) "Green", (PSZ) "Blue"};
-PSZ apszPattern[4] = {(PSZ) "None", (PSZ) "Crosshatch 1", (PSZ) "Crosshatch 2", (PSZ) "Circle 1"};
+PSZ apszBackground[NUM_BACKGROUNDS] = {(PSZ) "Black", (PSZ) "White", (PSZ) "Red", (PSZ) "Green", (PSZ) "Blue"};
+PSZ apszPattern[NUM_PATTERNS] = {(PSZ) "None",  (PSZ) "Crosshatch 1", (PSZ) "Crosshatch 2", (PSZ) "Circle 1",
+                                 (PSZ) "Ramps", (PSZ) "Lines",        (PSZ) "Checkerboard", (PSZ) "Colour bars",
+                                 (PSZ) "Levels", (PSZ) "Text"};
 
 // The index a spin button shows, without taking over what its field holds.
 static LONG QuerySpinIndex(HWND hwnd, ULONG id) {
@@ -20,9 +22,9 @@ MRESULT EXPENTRY ConfigProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
         DisableTheOption(IDM_CONFIG);
-        WinSendDlgItemMsg(hwnd, IDS_BACKGROUND, SPBM_SETARRAY, MPFROMP(apszBackground), MPFROMLONG(5));
+        WinSendDlgItemMsg(hwnd, IDS_BACKGROUND, SPBM_SETARRAY, MPFROMP(apszBackground), MPFROMLONG(NUM_BACKGROUNDS));
         WinSendDlgItemMsg(hwnd, IDS_BACKGROUND, SPBM_SETCURRENTVALUE, MPFROMLONG(pPrgData->lBackground), MPVOID);
-        WinSendDlgItemMsg(hwnd, IDS_PATTERN, SPBM_SETARRAY, MPFROMP(apszPattern), MPFROMLONG(4));
+        WinSendDlgItemMsg(hwnd, IDS_PATTERN, SPBM_SETARRAY, MPFROMP(apszPattern), MPFROMLONG(NUM_PATTERNS));
         WinSendDlgItemMsg(hwnd, IDS_PATTERN, SPBM_SETCURRENTVALUE, MPFROMLONG(pPrgData->lPattern), MPVOID);
         std::snprintf(szBuffer, sizeof szBuffer, "%i x %i", (int)pPrgData->cxScreen, (int)pPrgData->cyScreen);
         WinSetDlgItemText(hwnd, IDT_RESOLUTION, szBuffer);

@@ -15,5 +15,7 @@ MRESULT DeselectTheOption(USHORT id);
 MRESULT SetMenuItemText(HWND menu, USHORT item, PSZ text, USHORT flag);
 
 // The names the settings dialog shows; the position is the stored index.
-extern PSZ apszBackground[5];
-extern PSZ apszPattern[4];
+#define NUM_BACKGROUNDS 5
+#define NUM_PATTERNS 10
+extern PSZ apszBackground[NUM_BACKGROUNDS];
+extern PSZ apszPattern[NUM_PATTERNS];

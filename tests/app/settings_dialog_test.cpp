@@ -7,7 +7,10 @@
 namespace {
 
 const char* const kBackgrounds[] = {"Black", "White", "Red", "Green", "Blue"};
-const char* const kPatterns[] = {"None", "Crosshatch 1", "Crosshatch 2", "Circle 1"};
+const char* const kPatterns[] = {"None",  "Crosshatch 1", "Crosshatch 2", "Circle 1",    "Ramps",
+                                 "Lines", "Checkerboard", "Colour bars",  "Levels",      "Text"};
+// The model draws no text: Levels (8) and Text (9) are checked in tests/render.
+bool Modelled(LONG pattern) { return pattern < 8; }
 
 }  // namespace
 
@@ -52,6 +55,7 @@ protected:
         EXPECT_EQ(SpinText(IDS_BACKGROUND), kBackgrounds[background]);
         EXPECT_EQ(SpinIndex(IDS_PATTERN), pattern);
         EXPECT_EQ(SpinText(IDS_PATTERN), kPatterns[pattern]);
+        if (!Modelled(pattern)) return;
         const model::DialogPlace place = model::SettingsDialog();
         ExpectScreen(Showing(background, pattern).Dialog(place.rect, place.spot), "the dialog over the image");
     }
@@ -101,16 +105,16 @@ TEST_F(SettingsDialog, BackgroundOffersFiveColoursInOrderEachRedrawingThePattern
     ExpectChoice(4, 3);
 }
 
-TEST_F(SettingsDialog, PatternOffersFourChoicesInOrder) {
+TEST_F(SettingsDialog, PatternOffersTenChoicesInOrder) {
     Open(2, 0);
     Key(VK_TAB);
     Key(VK_TAB);  // on to the pattern
-    for (LONG step = 1; step <= 4; ++step) {
+    for (LONG step = 1; step <= 10; ++step) {
         Key(VK_UP);
-        ExpectChoice(2, step % 4);
+        ExpectChoice(2, step % 10);
     }
     Key(VK_DOWN);
-    ExpectChoice(2, 3);
+    ExpectChoice(2, 9);
 }
 
 TEST_F(SettingsDialog, OkLeavesTheNewImageAndSavesNothingBeforeTheProgramCloses) {

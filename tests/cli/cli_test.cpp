@@ -13,7 +13,7 @@ TEST_F(CommandLine, BadValuesGetOneLineAndStatusTwoAndTouchNothing) {
         {"--render", "out.png", "--size", "40000x10"},
         {"--render", "out.png", "--size", "10"},
         {"--render", "out.png", "--size", "8x8", "--background", "purple"},
-        {"--render", "out.png", "--size", "8x8", "--pattern", "4"},
+        {"--render", "out.png", "--size", "8x8", "--pattern", "10"},
         {"--render", "out.png", "--size", "8x8", "--frobnicate"},
         {"--size", "8x8"},
         {"--render", "no/such/folder/out.png", "--size", "8x8"},

@@ -62,13 +62,44 @@ bool Circles(const Image& image, LONG x, LONG y) {
     return false;
 }
 
-// By pattern index; 0 is the bare background.
+// Four bands of equal height from the top, grey, red, green and blue, in
+// which column x has level x * 256 / cx.
+uint32_t Ramps(const Image& image, LONG x, LONG y) {
+    const uint32_t unit[4] = {0x010101, 0x010000, 0x000100, 0x000001};
+    return uint32_t(x * 256 / image.cx) * unit[(image.cy - 1 - y) * 4 / image.cy];
+}
+
+// The new images cover the screen area alone, not the column and row beyond.
+bool OnScreen(const Image& image, LONG x, LONG y) { return x < image.cx && y < image.cy; }
+
+// One-pel columns from column 0 on.
+bool Lines(const Image& image, LONG x, LONG y) { return OnScreen(image, x, y) && x % 2 == 0; }
+
+// One-pel squares, the pattern colour on the upper-left pel.
+bool Checkerboard(const Image& image, LONG x, LONG y) {
+    return OnScreen(image, x, y) && (x + image.cy - 1 - y) % 2 == 0;
+}
+
+// Eight bars of equal width at full intensity.
+uint32_t ColourBars(const Image& image, LONG x, LONG) {
+    const uint32_t bars[8] = {kWhite, 0xFFFF00, 0x00FFFF, kGreen, 0xFF00FF, kRed, kBlue, kBlack};
+    return bars[x * 8 / image.cx];
+}
+
+// By pattern index; 0 is the bare background. Levels (8) and Text (9)
+// carry text, which the model does not draw.
 const PatternModel kPatterns[] = {
     {nullptr, false},
     {FineGrid, true},
     {CoarseGrid, true},
     {Circles, true},
+    {nullptr, false, Ramps},
+    {Lines, true},
+    {Checkerboard, true},
+    {nullptr, false, ColourBars},
 };
+
+
 
 uint32_t BackgroundRgb(LONG index) {
     const uint32_t colours[] = {kBlack, kWhite, kRed, kGreen, kBlue};
@@ -83,11 +114,21 @@ bool OnOutline(const Image& image, LONG x, LONG y) {
 
 }  // namespace
 
+uint32_t Contrasting(uint32_t rgb) {
+    const double luma = 0.2126 * (rgb >> 16) + 0.7152 * ((rgb >> 8) & 0xFF) + 0.0722 * (rgb & 0xFF);
+    return luma < 128 ? kWhite : kBlack;
+}
+
 uint32_t ImageRgb(const Image& image, LONG x, LONG y) {
     const uint32_t background = BackgroundRgb(image.background);
-    if (image.pattern < 0 || image.pattern >= LONG(std::size(kPatterns)) || !kPatterns[image.pattern].rule)
-        return background;
+    if (image.pattern < 0 || image.pattern >= LONG(std::size(kPatterns))) return background;
     const PatternModel& p = kPatterns[image.pattern];
+    if (p.colours) {
+        if (!OnScreen(image, x, y)) return background;
+        const uint32_t rgb = p.colours(image, x, y);
+        return OnOutline(image, x, y) ? Contrasting(rgb) : rgb;
+    }
+    if (!p.rule) return background;
     const bool drawn = p.rule(image, x, y) || (p.outlined && OnOutline(image, x, y));
     if (!drawn) return background;
     return image.background == 0 ? kWhite : kBlack;

@@ -22,13 +22,21 @@ struct Image {
 // a rule leaves the bare background.
 uint32_t ImageRgb(const Image& image, LONG x, LONG y);
 
+// Black over a light colour, white over a dark one (BT.709 luminance below
+// half): the outline of the images in colours of their own.
+uint32_t Contrasting(uint32_t rgb);
+
 // A pattern's own pels (the outline aside): true where the pattern colour
 // goes. New patterns add a rule to the table in test_image.cpp under their
-// index and say whether the screen outline closes them.
+// index and say whether the screen outline closes them. An image in colours
+// of its own gives them instead (for 0 <= x < cx, 0 <= y < cy); its outline
+// is black over light pels and white over dark ones.
 using PatternRule = bool (*)(const Image& image, LONG x, LONG y);
+using ImageColours = uint32_t (*)(const Image& image, LONG x, LONG y);
 struct PatternModel {
     PatternRule rule;
     bool outlined;
+    ImageColours colours = nullptr;
 };
 
 }  // namespace model

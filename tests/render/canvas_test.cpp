@@ -64,7 +64,7 @@ TEST_F(CanvasTest, Rgb565CanvasShowsSameImage) {
 
 // No pattern, or an index no dialog offers: the bare fill, without outline.
 TEST_F(CanvasTest, NoPatternLeavesBareFill) {
-    for (LONG pattern : {0, 4, -1, 1000}) {
+    for (LONG pattern : {0, 10, -1, 1000}) {
         Draw(64, 48, 3, pattern);
         EXPECT_EQ(FullColumns(kGreen).size(), 65u) << "pattern " << pattern;
         EXPECT_EQ(FullRows(kGreen).size(), 49u) << "pattern " << pattern;

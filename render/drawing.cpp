@@ -1,0 +1,95 @@
+#include "render/drawing.h"
+
+#include <vector>
+
+#include "core/prgdata.h"
+
+LONG PartStart(LONG i, LONG n, LONG len) { return LONG((int64_t(i) * len + n - 1) / n); }
+
+VOID FillArea(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1) {
+    POINTL ptl = {x0, y0};
+    GpiMove(hps, &ptl);
+    ptl = {x1, y1};
+    GpiBox(hps, DRO_FILL, &ptl, 0L, 0L);
+}
+
+VOID UseRgbColors(HPS hps) { GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, NULL); }
+
+VOID UseIndexColors(HPS hps) { GpiCreateLogColorTable(hps, LCOL_RESET, LCOLF_DEFAULT, 0, 0, NULL); }
+
+// Dark by its luminance (BT.709 weights) below half: red, blue and magenta
+// count as dark, green, cyan and yellow as light.
+static LONG ContrastColor(LONG lRgb) {
+    LONG r = (lRgb >> 16) & 0xFF, g = (lRgb >> 8) & 0xFF, b = lRgb & 0xFF;
+    return 2126 * r + 7152 * g + 722 * b < 128 * 10000 ? CLR_WHITE : CLR_BLACK;
+}
+
+typedef struct _RUN {
+    POINTL ptlFrom, ptlTo;
+    LONG lColor;
+} RUN;
+
+// The runs of equal contrast colour along n pels from ptl in steps of (dx, dy).
+static void ContrastRuns(PFNRGBAT pfnRgbAt, POINTL ptl, LONG dx, LONG dy, LONG n, std::vector<RUN>* pRuns) {
+    for (LONG i = 0; i < n; ++i, ptl.x += dx, ptl.y += dy) {
+        LONG lColor = ContrastColor(pfnRgbAt(ptl.x, ptl.y));
+        if (i > 0 && pRuns->back().lColor == lColor)
+            pRuns->back().ptlTo = ptl;
+        else
+            pRuns->push_back({ptl, ptl, lColor});
+    }
+}
+
+LONG DrawContrastOutline(PFNRGBAT pfnRgbAt) {
+    HPS hps = pPrgData->hpsMemory;
+    LONG cx = pPrgData->cxScreen, cy = pPrgData->cyScreen;
+    // bottom and top rows, then the columns between them
+    std::vector<RUN> runs;
+    ContrastRuns(pfnRgbAt, {0, 0}, 1, 0, cx, &runs);
+    if (cy > 1) ContrastRuns(pfnRgbAt, {0, cy - 1}, 1, 0, cx, &runs);
+    ContrastRuns(pfnRgbAt, {0, 1}, 0, 1, cy - 2, &runs);
+    if (cx > 1) ContrastRuns(pfnRgbAt, {cx - 1, 1}, 0, 1, cy - 2, &runs);
+    for (RUN& run : runs) {
+        GpiSetColor(hps, run.lColor);
+        GpiMove(hps, &run.ptlFrom);
+        GpiLine(hps, &run.ptlTo);
+    }
+    return GPI_OK;
+}
+
+BOOL CreateTile(TILE* ptile, LONG cx, LONG cy) {
+    *ptile = {};
+    ptile->cx = cx;
+    ptile->cy = cy;
+    ptile->hdc = DevOpenDC(pPrgData->hab, OD_MEMORY, "*", 0L, nullptr, NULLHANDLE);
+    SIZEL sizlPage = {0, 0};
+    ptile->hps = GpiCreatePS(pPrgData->hab, ptile->hdc, &sizlPage, PU_PELS | GPIF_DEFAULT | GPIT_MICRO | GPIA_ASSOC);
+    LONG alFormats[2] = {0, 0};
+    GpiQueryDeviceBitmapFormats(ptile->hps, 2L, alFormats);
+    BITMAPINFOHEADER2 bmih = {};
+    bmih.cbFix = sizeof(BITMAPINFOHEADER2);
+    bmih.cx = ULONG(cx);
+    bmih.cy = ULONG(cy);
+    bmih.cPlanes = USHORT(alFormats[0]);
+    bmih.cBitCount = USHORT(alFormats[1]);
+    ptile->hbm = GpiCreateBitmap(ptile->hps, &bmih, 0L, nullptr, nullptr);
+    return ptile->hbm != NULLHANDLE && GpiSetBitmap(ptile->hps, ptile->hbm) != HBM_ERROR;
+}
+
+VOID RepeatTile(const TILE* ptile) {
+    LONG cy = pPrgData->cyScreen;
+    // Target lower-left and upper-right (outside), source lower-left; the
+    // last copy hangs below row 0 and is clipped there.
+    for (LONG yTop = cy; yTop > 0; yTop -= ptile->cy) {
+        POINTL aptl[3] = {{0, yTop - ptile->cy}, {ptile->cx, yTop}, {0, 0}};
+        GpiBitBlt(pPrgData->hpsMemory, ptile->hps, 3L, aptl, ROP_SRCCOPY, BBO_IGNORE);
+    }
+}
+
+VOID DestroyTile(TILE* ptile) {
+    GpiSetBitmap(ptile->hps, NULLHANDLE);
+    GpiDeleteBitmap(ptile->hbm);
+    GpiDestroyPS(ptile->hps);
+    DevCloseDC(ptile->hdc);
+    *ptile = {};
+}

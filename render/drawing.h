@@ -1,0 +1,45 @@
+// Pieces the test images share: their colours, filled areas, the outline
+// that contrasts with what lies under it, and tiles drawn once and copied
+// over the canvas.
+#pragma once
+
+#include "pm.h"
+
+// The colour of lBackground, and the one patterns take on it.
+LONG BackgroundColor(void);
+LONG PatternColor(void);
+
+// Where part i of n begins along len pels: the first pel p with
+// p * n / len == i, so every part is len / n pels wide or one more.
+LONG PartStart(LONG i, LONG n, LONG len);
+
+// Fills the canvas from (x0, y0) to (x1, y1), both corners included, in the
+// current colour.
+VOID FillArea(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1);
+
+// Switches the canvas to 0xRRGGBB colours and back to the default table,
+// which the background fill relies on.
+VOID UseRgbColors(HPS hps);
+VOID UseIndexColors(HPS hps);
+
+// The outline on the outermost pels of the screen, each pel white where the
+// image under it is dark and black where it is light; pfnRgbAt gives the
+// image's 0xRRGGBB colour at a pel of the screen.
+typedef LONG (*PFNRGBAT)(LONG x, LONG y);
+LONG DrawContrastOutline(PFNRGBAT pfnRgbAt);
+
+// A piece of an image cx by cy pels in the canvas's format, with a space of
+// its own to draw it.
+typedef struct _TILE {
+    HDC hdc;
+    HPS hps;
+    HBITMAP hbm;
+    LONG cx;
+    LONG cy;
+} TILE;
+
+BOOL CreateTile(TILE* ptile, LONG cx, LONG cy);
+// Copies the tile over the screen area of the canvas, its top row on the
+// screen's top row and again every cy rows downward.
+VOID RepeatTile(const TILE* ptile);
+VOID DestroyTile(TILE* ptile);

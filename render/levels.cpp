@@ -1,0 +1,88 @@
+#include <cstdio>
+
+#include "core/prgdata.h"
+#include "render/drawing.h"
+#include "render/render.h"
+
+static const LONG lLabelColor = 0x808080;
+
+// One half of the screen: rows yBottom to yTop, filled with level lFill,
+// with patches of the sixteen levels from lFirst.
+typedef struct _LEVELROW {
+    LONG yBottom, yTop;
+    LONG lFill, lFirst;
+} LEVELROW;
+
+// The upper half black with 0 to 15, the lower one white with 240 to 255.
+static void LevelRows(LEVELROW arow[2]) {
+    LONG cy = pPrgData->cyScreen;
+    LONG yHalf = cy - cy / 2;  // the upper half's bottom row
+    arow[0] = {yHalf, cy - 1, 0, 0};
+    arow[1] = {0, yHalf - 1, 255, 240};
+}
+
+static LONG LevelsRgbAt(LONG, LONG y) {
+    LEVELROW arow[2];
+    LevelRows(arow);
+    return y >= arow[0].yBottom ? 0x000000 : 0xFFFFFF;
+}
+
+// The patches fill the middle half of a row's height, a little above its
+// middle; each keeps an eighth of its sixteenth of the width clear on
+// either side.
+static LONG PatchTop(const LEVELROW* prow) { return prow->yTop - (prow->yTop - prow->yBottom + 1) / 8; }
+static LONG PatchBottom(const LEVELROW* prow) { return PatchTop(prow) - (prow->yTop - prow->yBottom + 1) / 2 + 1; }
+
+static void DrawPatches(HPS hps, const LEVELROW* prow) {
+    LONG cx = pPrgData->cxScreen;
+    if (prow->yBottom > prow->yTop) return;
+    GpiSetColor(hps, prow->lFill * 0x010101);
+    FillArea(hps, 0, prow->yBottom, cx - 1, prow->yTop);
+    for (LONG i = 0; i < 16; ++i) {
+        LONG x0 = PartStart(i, 16, cx), x1 = PartStart(i + 1, 16, cx);
+        LONG lMargin = (x1 - x0) / 8;
+        if (x0 + lMargin > x1 - 1 - lMargin || PatchBottom(prow) > PatchTop(prow)) continue;
+        GpiSetColor(hps, (prow->lFirst + i) * 0x010101);
+        FillArea(hps, x0 + lMargin, PatchBottom(prow), x1 - 1 - lMargin, PatchTop(prow));
+    }
+}
+
+// The height of a line of the system font, or 0 without one.
+static LONG TextHeight(HPS hps) {
+    RECTL rcl = {0, 0, 100, 100};
+    if (!WinDrawText(hps, 1, "0", &rcl, 0, 0, DT_QUERYEXTENT)) return 0;
+    return rcl.yTop - rcl.yBottom;
+}
+
+// Each patch's level under it, where the row has room below the patches
+// and the number fits its sixteenth of the width: a cut one would mislead.
+static void DrawLabels(HPS hps, const LEVELROW* prow) {
+    LONG cx = pPrgData->cxScreen;
+    LONG cyText = TextHeight(hps);
+    LONG yLabelTop = PatchBottom(prow) - (cyText / 3 + 1);  // outside, as RECTL tops are
+    if (cyText <= 0 || yLabelTop - cyText <= prow->yBottom) return;
+    for (LONG i = 0; i < 16; ++i) {
+        LONG x0 = PartStart(i, 16, cx), x1 = PartStart(i + 1, 16, cx);
+        CHAR szLevel[4];
+        std::snprintf(szLevel, sizeof szLevel, "%d", (int)(prow->lFirst + i));
+        RECTL rcl = {0, 0, cx, cyText};
+        WinDrawText(hps, -1, szLevel, &rcl, 0, 0, DT_QUERYEXTENT);
+        if (rcl.xRight - rcl.xLeft > x1 - x0) continue;
+        rcl = {x0, yLabelTop - cyText, x1, yLabelTop};
+        WinDrawText(hps, -1, szLevel, &rcl, lLabelColor, 0, DT_CENTER | DT_TOP);
+    }
+}
+
+// Near black and near white, for brightness and contrast.
+LONG MakeLevels(void) {
+    HPS hps = pPrgData->hpsMemory;
+    LEVELROW arow[2];
+    LevelRows(arow);
+
+    UseRgbColors(hps);
+    // every box before the first text, which needs the canvas up to date
+    for (const LEVELROW& row : arow) DrawPatches(hps, &row);
+    for (const LEVELROW& row : arow) DrawLabels(hps, &row);
+    UseIndexColors(hps);
+    return DrawContrastOutline(LevelsRgbAt);
+}
