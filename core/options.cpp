@@ -184,6 +184,8 @@ void PrintUsage() {
     PrintRow("-V, -d, -x", "accepted for compatibility; no effect");
     std::printf("\nKeys and mouse:\n");
     PrintRow("Arrow keys", "shift the image by one pel");
+    PrintRow("P, Shift+P", "next, previous pattern");
+    PrintRow("B, Shift+B", "next, previous background");
     PrintRow("Left or right click", "open the settings (background and pattern change at once)");
     PrintRow("Esc, Exit", "save the settings and quit");
     std::printf("\nFiles (in the current directory):\n");

@@ -1,7 +1,6 @@
 #include <cstdio>
 
 #include "core/prgdata.h"
-#include "render/render.h"
 #include "resources/kaldovir.h"
 #include "ui/ui.h"
 
@@ -36,15 +35,10 @@ MRESULT EXPENTRY ConfigProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         USHORT id = SHORT1FROMMP(mp1);
         USHORT code = SHORT2FROMMP(mp1);
         if (code != SPBN_UPARROW && code != SPBN_DOWNARROW) return 0;
-        if (id == IDS_BACKGROUND) {
-            pPrgData->lBackground = QuerySpinIndex(hwnd, IDS_BACKGROUND);
-            ChangeBackground();
-            if (pPrgData->lPattern != 0) ChangePattern();
-        } else if (id == IDS_PATTERN) {
-            pPrgData->lPattern = QuerySpinIndex(hwnd, IDS_PATTERN);
-            ChangeBackground();
-            ChangePattern();
-        }
+        if (id == IDS_BACKGROUND)
+            SetBackground(QuerySpinIndex(hwnd, IDS_BACKGROUND));
+        else if (id == IDS_PATTERN)
+            SetPattern(QuerySpinIndex(hwnd, IDS_PATTERN));
         return 0;
     }
 

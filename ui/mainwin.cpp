@@ -45,9 +45,28 @@ static void OnUpdateFrame() {
                     SWP_MOVE | SWP_ACTIVATE);
 }
 
+// P and B step to the next pattern or background, with Shift to the
+// previous one; Ctrl and Alt leave the letters to others.
+static BOOL OnQuickKey(USHORT fsFlags, USHORT usChar) {
+    if (!(fsFlags & KC_CHAR) || (fsFlags & (KC_CTRL | KC_ALT))) return FALSE;
+    LONG lStep = (fsFlags & KC_SHIFT) ? -1 : 1;
+    switch (usChar) {
+    case 'p':
+    case 'P':
+        SetPattern(StepChoice(pPrgData->lPattern, lStep, NUM_PATTERNS));
+        return TRUE;
+    case 'b':
+    case 'B':
+        SetBackground(StepChoice(pPrgData->lBackground, lStep, NUM_BACKGROUNDS));
+        return TRUE;
+    }
+    return FALSE;
+}
+
 static MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     USHORT fsFlags = SHORT1FROMMP(mp1);
     if (fsFlags & KC_KEYUP) return (MRESULT)0;
+    if (OnQuickKey(fsFlags, SHORT1FROMMP(mp2))) return (MRESULT)1;
     if (!(fsFlags & KC_VIRTUALKEY)) return (MRESULT)0;
     switch (SHORT2FROMMP(mp2)) {
     case VK_ESC:

@@ -19,3 +19,8 @@ MRESULT SetMenuItemText(HWND menu, USHORT item, PSZ text, USHORT flag);
 #define NUM_PATTERNS 10
 extern PSZ apszBackground[NUM_BACKGROUNDS];
 extern PSZ apszPattern[NUM_PATTERNS];
+
+// A new choice of background or pattern, drawn at once.
+VOID SetBackground(LONG lBackground);
+VOID SetPattern(LONG lPattern);
+LONG StepChoice(LONG lValue, LONG lStep, LONG lCount);

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The keys that move and change the image, end to end: the real binary on
+# Xvfb driven by xdotool, each screen compared pel for pel with what
+# `kaldovir --render` writes for the same choice.
+#   run_images_e2e.sh BUILD_DIR WIDTH HEIGHT DEPTH
+set -euo pipefail
+
+build=$(cd "${1:?usage: run_images_e2e.sh BUILD_DIR WIDTH HEIGHT DEPTH}" && pwd)
+W=$2
+H=$3
+depth=$4
+here=$(cd "$(dirname "$0")" && pwd)
+kaldovir=$build/kaldovir
+screen_diff=$build/tests/e2e/screen_diff
+
+. "$here/xvfb_lib.sh"
+
+fail() {
+    echo "FAIL (${W}x${H}x$depth): $*" >&2
+    for f in "$work"/*.err; do [ -s "$f" ] && { echo "--- $f"; cat "$f"; } >&2; done
+    exit 1
+}
+
+# reference NAME BACKGROUND PATTERN: the exported image as raw RGB.
+reference() {
+    "$kaldovir" --render "$work/$1.png" --size "${W}x$H" --background "$2" --pattern "$3" 2>"$work/render.err" ||
+        fail "--render $2 $3 failed"
+    "$convert" "$work/$1.png" -depth 8 "rgb:$work/$1.rgb"
+}
+
+# crop IN OUT GEOMETRY: part of a W x H raw RGB screen.
+crop() { "$convert" -size "${W}x$H" -depth 8 "rgb:$1" -crop "$3" +repage -depth 8 "rgb:$2"; }
+
+# The screen equals reference NAME; with DX DY the reference moved by that
+# much (x right, y up), compared where both lie on the screen.
+same_as() {
+    capture "$work/screen.rgb" || return 1
+    local dx=${2:-0} dy=${3:-0}
+    local w=$((W - ${dx#-})) h=$((H - ${dy#-}))
+    local sx=$((dx > 0 ? dx : 0)) sy=$((dy < 0 ? -dy : 0)) rx=$((dx < 0 ? -dx : 0)) ry=$((dy > 0 ? dy : 0))
+    crop "$work/screen.rgb" "$work/screen-part.rgb" "${w}x$h+$sx+$sy"
+    crop "$work/$1.rgb" "$work/ref-part.rgb" "${w}x$h+$rx+$ry"
+    "$screen_diff" "$work/ref-part.rgb" "$work/screen-part.rgb" "$w" "$h" --depth "$depth" >"$work/diff.err"
+}
+expect() { poll 20 same_as "$@" || fail "screen is not '$1' moved by (${2:-0}, ${3:-0}): $(cat "$work/diff.err")"; }
+app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+about_shown() { settled && ! cmp -s "$work/screen.rgb" "$work/empty.rgb"; }
+
+# start: the program in $work/run with Circle 1 on Black stored, past its About box.
+start() {
+    rm -rf "$work/run"
+    mkdir -p "$work/run"
+    printf '[KALDOVIR]\nBACKGROUND = hex:00 00 00 00\nPATTERN = hex:03 00 00 00\n' >"$work/run/kaldovir.ini"
+    capture "$work/empty.rgb"
+    (cd "$work/run" && DISPLAY=$disp SDL_VIDEODRIVER=x11 exec "$kaldovir") 2>"$work/app.err" &
+    app_pid=$!
+    poll 20 about_shown || fail "the About box did not show"
+    DISPLAY=$disp xdotool key Return
+    expect circles
+}
+quit_app() {
+    DISPLAY=$disp xdotool key Escape
+    poll 20 app_ended || fail "Esc did not end the program"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" = 0 ] || fail "the program exited with status $status"
+}
+
+reference circles 0 3
+reference ramps 0 4
+reference lines 0 5
+reference checkerboard 0 6
+reference bars 0 7
+reference bars-blue 4 7
+
+start_xvfb "$depth" || fail "Xvfb did not start"
+
+# From a fresh start, the first press of each arrow moves the image one pel.
+for arrow in "Right 1 0" "Left -1 0" "Up 0 1" "Down 0 -1"; do
+    read -r key dx dy <<<"$arrow"
+    start
+    DISPLAY=$disp xdotool key "$key"
+    expect circles "$dx" "$dy"
+    quit_app
+done
+
+# P four times from Circle 1, then Shift+B from Black; Esc saves the choice.
+start
+for image in ramps lines checkerboard bars; do
+    DISPLAY=$disp xdotool key p
+    expect "$image"
+done
+DISPLAY=$disp xdotool key shift+b
+expect bars-blue
+quit_app
+grep -Eq '^BACKGROUND *= *hex:04 00 00 00' "$work/run/kaldovir.ini" || fail "profile: $(cat "$work/run/kaldovir.ini")"
+grep -Eq '^PATTERN *= *hex:07 00 00 00' "$work/run/kaldovir.ini" || fail "profile: $(cat "$work/run/kaldovir.ini")"
+echo "${W}x${H}x$depth: arrows move one pel, P and Shift+B show the exported images, choice stored"
