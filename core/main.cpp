@@ -63,6 +63,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "kaldovir: %s\n", error.c_str());
         return 2;
     }
+    if (!options.warning.empty()) std::fprintf(stderr, "kaldovir: %s\n", options.warning.c_str());
     if (options.help) {
         PrintUsage();
         return 0;

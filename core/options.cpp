@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
+#include "pmhost.h"
 #include "ui/ui.h"
 
 namespace {
@@ -57,7 +59,7 @@ std::string Choices(PSZ* names, LONG count) {
 }  // namespace
 
 bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
-    std::string unknown;
+    std::vector<std::string> unknown;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view value;
@@ -79,6 +81,10 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
             value = argv[++i];
             return true;
         };
+        if ((arg == "--help" || arg == "--version" || arg == "--debug") && hasValue) {
+            *error = std::string(arg) + " takes no value, not " + pm::host::Quoted(value);
+            return false;
+        }
         if (arg == "--help" || arg == "-h") {
             o->help = true;
         } else if (arg == "--version") {
@@ -89,7 +95,7 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
             LONG n = 0;
             if (!takeValue()) return false;
             if (!ParseNumber(value, 0, 63, &n)) {
-                *error = "--display takes a monitor number from 0, not '" + std::string(value) + "'";
+                *error = "--display takes a monitor number from 0, not " + pm::host::Quoted(value);
                 return false;
             }
             o->display = n;
@@ -104,28 +110,28 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
         } else if (arg == "--size") {
             if (!takeValue()) return false;
             if (!ParseSize(value, &o->width, &o->height)) {
-                *error = "--size takes WIDTHxHEIGHT, each 1 to 32767, not '" + std::string(value) + "'";
+                *error = "--size takes WIDTHxHEIGHT, each 1 to 32767, not " + pm::host::Quoted(value);
                 return false;
             }
             o->sizeGiven = true;
         } else if (arg == "--background") {
             if (!takeValue()) return false;
             if (!ParseChoice(value, apszBackground, NUM_BACKGROUNDS, &o->background)) {
-                *error = "--background takes one of " + Choices(apszBackground, NUM_BACKGROUNDS) + ", not '" +
-                         std::string(value) + "'";
+                *error = "--background takes one of " + Choices(apszBackground, NUM_BACKGROUNDS) + ", not " +
+                         pm::host::Quoted(value);
                 return false;
             }
             o->backgroundGiven = true;
         } else if (arg == "--pattern") {
             if (!takeValue()) return false;
             if (!ParseChoice(value, apszPattern, NUM_PATTERNS, &o->pattern)) {
-                *error = "--pattern takes one of " + Choices(apszPattern, NUM_PATTERNS) + ", not '" +
-                         std::string(value) + "'";
+                *error = "--pattern takes one of " + Choices(apszPattern, NUM_PATTERNS) + ", not " +
+                         pm::host::Quoted(value);
                 return false;
             }
             o->patternGiven = true;
-        } else if (unknown.empty() && !IsLegacySwitch(argv[i])) {
-            unknown = argv[i];
+        } else if (!IsLegacySwitch(argv[i])) {
+            unknown.push_back(pm::host::Quoted(argv[i]));
         }
     }
     if (!o->render && (o->sizeGiven || o->backgroundGiven || o->patternGiven)) {
@@ -133,8 +139,14 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
         return false;
     }
     if (o->render && !unknown.empty()) {
-        *error = "unknown option '" + unknown + "' (see --help)";
+        *error = "unknown option " + unknown.front() + " (see --help)";
         return false;
+    }
+    if (!unknown.empty()) {
+        // The legacy program took any argument without a word; it still starts.
+        o->warning = std::string(unknown.size() > 1 ? "unknown options " : "unknown option ");
+        for (size_t i = 0; i < unknown.size(); ++i) o->warning += (i ? ", " : "") + unknown[i];
+        o->warning += " ignored (see --help)";
     }
     return true;
 }

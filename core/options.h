@@ -17,9 +17,11 @@ struct Options {
     LONG background = 0;
     bool patternGiven = false;
     LONG pattern = 0;
+    std::string warning;  // one line on what was ignored, when something was
 };
 
 // Reads the options; on a bad value or option returns false with one line in
-// *error. Other arguments are left to the legacy scan (and refused with --render).
+// *error. Other arguments are left to the legacy scan, named in the warning
+// (and refused with --render).
 bool ParseOptions(int argc, char* argv[], Options* options, std::string* error);
 void PrintUsage();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "pm.h"
 
@@ -30,8 +31,15 @@ void CloseDisplay();
 bool QueryDisplaySize(int monitor, LONG* cx, LONG* cy, std::string* error);
 
 // Writes `area` of a bitmap (inclusive-exclusive, origin lower-left) as an
-// RGB PNG at path, complete or not at all. Drawing still deferred on the
-// bitmap is done first.
+// RGB PNG at path. A file appears complete or not at all, with the mode and
+// owner of the one it replaces; a device, FIFO, socket or "-" (standard
+// output) gets the bytes as they are made; a folder is refused. Drawing still
+// deferred on the bitmap is done first.
 bool WriteBitmapPng(HBITMAP hbm, RECTL area, const std::string& path, std::string* error);
+
+// A name or value as a message shows it: in single quotes, with control
+// bytes, quotes and backslashes escaped (\n \t \xHH ...), so that one message
+// stays one line and says exactly what was given.
+std::string Quoted(std::string_view text);
 
 }  // namespace pm::host

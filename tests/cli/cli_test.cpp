@@ -30,11 +30,45 @@ TEST_F(CommandLine, BadValuesGetOneLineAndStatusTwoAndTouchNothing) {
 }
 
 TEST_F(CommandLine, WithoutADisplayItSaysSoPointsToRenderAndTouchesNothing) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-d", "/x", "stray"}}) {
-        Result r = Run(args);
+    // Unknown arguments are named in one line first: the program still starts, as the legacy one did.
+    const struct {
+        std::vector<std::string> args;
+        std::string warning;
+    } cases[] = {
+        {{}, ""},
+        {{"-d", "/x"}, ""},
+        {{"-d", "stray", "/x", "-q"}, "kaldovir: unknown options 'stray', '-q' ignored (see --help)\n"},
+        {{"--frob\nnicate"}, "kaldovir: unknown option '--frob\\nnicate' ignored (see --help)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        Result r = Run(c.args);
         EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(OneLine(r.err)) << r.err;
-        EXPECT_NE(r.err.find("--render"), std::string::npos) << r.err;
+        ASSERT_EQ(r.err.substr(0, c.warning.size()), c.warning);
+        const std::string rest = r.err.substr(c.warning.size());
+        EXPECT_TRUE(OneLine(rest)) << r.err;
+        EXPECT_NE(rest.find("--render"), std::string::npos) << r.err;
+        EXPECT_TRUE(FolderEmpty());
+    }
+}
+
+TEST_F(CommandLine, MessagesShowWhatWasGivenOnOneLine) {
+    const struct {
+        std::vector<std::string> args;
+        const char* line;
+    } cases[] = {
+        {{"--debug=1"}, "kaldovir: --debug takes no value, not '1'\n"},
+        {{"--version=2"}, "kaldovir: --version takes no value, not '2'\n"},
+        {{"--display", "1\n2"}, "kaldovir: --display takes a monitor number from 0, not '1\\n2'\n"},
+        {{"--render", "x.png", "--size", "8x8", "--fr\tob"}, "kaldovir: unknown option '--fr\\tob' (see --help)\n"},
+        {{"--render", "a\nb/x.png", "--size", "8x8"}, "kaldovir: cannot write 'a\\nb/x.png': No such file or directory\n"},
+        {{"--render", "it's/x.png", "--size", "8x8"}, "kaldovir: cannot write 'it\\'s/x.png': No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.line);
         EXPECT_TRUE(FolderEmpty());
     }
 }
