@@ -28,6 +28,7 @@ TEST_F(MainWindow, AboutBoxComesFirstThenTheImageCoversTheScreenExactly) {
         {1024, 768, pm::PixelFormat::Rgb565, 0, 1},
         {800, 600, pm::PixelFormat::Xrgb8888, 4, 2},
         {1360, 768, pm::PixelFormat::Xrgb8888, 1, 1},
+        {799, 599, pm::PixelFormat::Xrgb8888, 3, 3},  // odd: the centre rounds down
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cx << "x" << c.cy << " background " << c.background << " pattern "

@@ -53,6 +53,9 @@ TEST_F(RenderChoice, SizesUpTo32767EitherWay) {
         SCOPED_TRACE(c.size);
         Result r = Run({"--render", "out.png", "--size", c.size});
         EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status) {
+            EXPECT_NE(r.err.find("--size"), std::string::npos) << "names the option: " << r.err;
+        }
         EXPECT_EQ(std::filesystem::exists(dir_ / "out.png"), c.status == 0);
         std::filesystem::remove(dir_ / "out.png");
     }

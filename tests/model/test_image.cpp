@@ -99,8 +99,6 @@ const PatternModel kPatterns[] = {
     {nullptr, false, ColourBars},
 };
 
-
-
 uint32_t BackgroundRgb(LONG index) {
     const uint32_t colours[] = {kBlack, kWhite, kRed, kGreen, kBlue};
     return colours[index];

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Plants small faults, one at a time, in a scratch copy of the tree, builds it
+and runs ctest, then says which faults the tests caught and which survived.
+
+    tools/planted_faults.py [--list FILE] [--scratch DIR] [--preset NAME]
+                            [--jobs N] [--only N,N-M] [--keep] [--check]
+
+Each fault in the list (tools/planted_faults.txt by default) is one line,
+
+    path/from/the/top: old text ==> new text
+
+which replaces "old text" with "new text" on the one line of the file that
+holds it (where several lines hold it, the one that is nothing else; an empty
+"new text" deletes it). The comment lines above a fault say what it breaks.
+A fault that does not apply (the text is gone or ambiguous) or does not build
+is reported as such, not as caught. A tool for developers, not part of CI.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+TOP = HERE.parent
+
+
+class Fault:
+    def __init__(self, number, line_no, path, old, new, why):
+        self.number, self.line_no, self.path, self.old, self.new, self.why = number, line_no, path, old, new, why
+
+    def __str__(self):
+        return f"#{self.number} {self.path}: {self.old.strip()} ==> {self.new.strip()}"
+
+
+def read_faults(list_file):
+    faults, why = [], ""
+    for line_no, line in enumerate(Path(list_file).read_text().splitlines(), 1):
+        if not line.strip():
+            why = ""
+        elif line.startswith("#"):
+            why = line.lstrip("# ").strip()
+        else:
+            m = re.match(r"^([^:\s]+):\s(.*?) ==>(?: (.*))?$", line)
+            if not m:
+                sys.exit(f"{list_file}:{line_no}: not 'path: old ==> new'")
+            faults.append(Fault(len(faults) + 1, line_no, m.group(1), m.group(2), m.group(3) or "", why))
+    return faults
+
+
+def planted(text, fault):
+    """The text with the fault planted, or an explanation why it does not apply."""
+    lines = text.split("\n")
+    hits = [i for i, l in enumerate(lines) if fault.old in l]
+    if len(hits) > 1:
+        hits = [i for i in hits if lines[i].strip() == fault.old.strip()]
+    if len(hits) != 1:
+        return None, "not found" if not hits else "found on several lines"
+    i = hits[0]
+    lines[i] = lines[i].replace(fault.old, fault.new, 1)
+    return "\n".join(lines), None
+
+
+def sync_tree(scratch):
+    """Copies the tree's source files (tracked and new ones, as they are in the
+    working tree) into scratch, leaving files that are already equal alone so
+    that a second run builds only what changed."""
+    names = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "-z"], cwd=TOP, check=True,
+                           capture_output=True).stdout.decode().split("\0")
+    for name in filter(None, names):
+        src, dst = TOP / name, scratch / name
+        if not src.is_file():
+            continue
+        if dst.is_file() and dst.read_bytes() == src.read_bytes():
+            continue
+        dst.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copy2(src, dst)
+
+
+def run(cmd, cwd, log):
+    with open(log, "w") as out:
+        return subprocess.run(cmd, cwd=cwd, stdout=out, stderr=subprocess.STDOUT).returncode
+
+
+def failed_tests(log):
+    return re.findall(r"^\s*\d+ - (\S+) \((?:Failed|Timeout|SEGFAULT|Subprocess aborted|Exception|Not Run)[^)]*\)",
+                      Path(log).read_text(errors="replace"), re.M)
+
+
+def parse_only(spec, count):
+    if not spec:
+        return set(range(1, count + 1))
+    chosen = set()
+    for part in spec.split(","):
+        lo, _, hi = part.partition("-")
+        chosen.update(range(int(lo), int(hi or lo) + 1))
+    return chosen
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--list", default=HERE / "planted_faults.txt", help="the faults (default: %(default)s)")
+    p.add_argument("--scratch", help="the scratch copy, kept and reused (default: a fresh temporary folder)")
+    p.add_argument("--preset", default="release", help="configure, build and test preset (default: %(default)s)")
+    p.add_argument("--jobs", type=int, default=max(2, (os.cpu_count() or 4) // 2))
+    p.add_argument("--only", help="fault numbers to plant, such as 1,4-7")
+    p.add_argument("--keep", action="store_true", help="keep a temporary scratch copy")
+    p.add_argument("--check", action="store_true", help="only say which faults still apply to the tree")
+    args = p.parse_args()
+
+    faults = read_faults(args.list)
+    chosen = parse_only(args.only, len(faults))
+    if args.check:
+        stale = 0
+        for fault in faults:
+            path = TOP / fault.path
+            why_not = planted(path.read_text(), fault)[1] if path.is_file() else "no such file"
+            if fault.number in chosen and why_not:
+                stale += 1
+                print(f"{why_not:>22}  {fault}  (list line {fault.line_no})")
+        return 1 if stale else 0
+    scratch = Path(args.scratch or tempfile.mkdtemp(prefix="kaldovir-faults-")).resolve()
+    scratch.mkdir(parents=True, exist_ok=True)
+    logs = scratch / "fault-logs"
+    logs.mkdir(exist_ok=True)
+    nice = ["nice", "-n", "10"]  # the machine is shared; the tests run at the caller's priority, as some look at it
+    # Every test must run: missing tools fail the baseline instead of hiding faults.
+    os.environ["KALDOVIR_REQUIRE_E2E_TOOLS"] = "1"
+    build = nice + ["cmake", "--build", "--preset", args.preset, "--parallel", str(args.jobs)]
+    test = ["ctest", "--preset", args.preset, "-j", str(args.jobs), "--timeout", "120"]
+
+    print(f"scratch copy: {scratch}", flush=True)
+    sync_tree(scratch)
+    if run(["cmake", "--preset", args.preset, "-DKALDOVIR_BENCHMARKS=OFF"], scratch, logs / "configure.log") or \
+            run(build, scratch, logs / "build.log") or run(test, scratch, logs / "baseline.log"):
+        sys.exit(f"the unchanged tree does not build or pass its tests: see {logs}")
+
+    results = {"caught": [], "survived": [], "not applied": [], "does not build": []}
+    for fault in faults:
+        if fault.number not in chosen:
+            continue
+        path = scratch / fault.path
+        original = path.read_text() if path.is_file() else None
+        text, why_not = planted(original, fault) if original is not None else (None, "no such file")
+        if text is None:
+            verdict, detail = "not applied", why_not
+        else:
+            try:
+                path.write_text(text)
+                log = logs / f"fault-{fault.number}.log"
+                if run(build, scratch, log):
+                    verdict, detail = "does not build", str(log)
+                elif run(test, scratch, log):
+                    verdict, detail = "caught", ", ".join(failed_tests(log)) or str(log)
+                else:
+                    verdict, detail = "survived", fault.why
+            finally:
+                path.write_text(original)
+        results[verdict].append(fault)
+        print(f"{verdict:>14}  {fault}\n{'':>16}{detail}", flush=True)
+
+    print("\n" + ", ".join(f"{k}: {len(v)}" for k, v in results.items()))
+    for fault in results["survived"]:
+        print(f"survived: {fault}  ({fault.why})")
+    if not args.scratch and not args.keep:
+        shutil.rmtree(scratch)
+    return 1 if results["survived"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
