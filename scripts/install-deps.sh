@@ -15,8 +15,8 @@ declare -A groups=(
   [test]="libgtest-dev xvfb xdotool x11-apps imagemagick clang-14 libclang-rt-14-dev"
   [bench]="libbenchmark-dev libpixman-1-dev libcairo2-dev libxtst-dev"
   [package]="dpkg-dev file man-db lintian desktop-file-utils appstream"
-  [cross]="crossbuild-essential-arm64 qemu-user
-           libfreetype-dev:arm64 libfontconfig-dev:arm64 libpng-dev:arm64 libgtest-dev:arm64"
+  [cross]="crossbuild-essential-arm64 qemu-user qemu-user-binfmt
+           libfreetype-dev:arm64 libfontconfig-dev:arm64 libpng-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64"
 )
 order=(build test bench package cross)
 

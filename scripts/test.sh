@@ -2,6 +2,7 @@
 # Builds and runs every test: the release build (unit, scenario and end-to-end
 # tests), a short run of the benchmarks (every figure must be measurable), the
 # same tests under AddressSanitizer and UBSan, a short run of each fuzzer, the
+# unit and scenario tests cross-built for arm64 and run under qemu-user, the
 # program built alone as a distribution builds it, installed and checked with
 # its build tree moved away, and the Debian package built, linted and
 # installed into a scratch root.
@@ -39,6 +40,9 @@ run_ctest --preset asan -j "$jobs" -LE e2e
 echo "== fuzz"
 bash scripts/build.sh fuzz
 run_ctest --preset fuzz -j "$jobs"
+
+echo "== arm64 under qemu-user"
+bash scripts/test-arm64.sh
 
 echo "== program alone (BUILD_TESTING off), installed"
 bash scripts/build.sh program

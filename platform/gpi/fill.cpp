@@ -1,10 +1,15 @@
 #include "gpi/fill.h"
 
-#include <emmintrin.h>
-
+#include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pm::gpi {
+
+#if defined(__SSE2__)
 namespace {
 
 void FillPattern(uint8_t* p, size_t bytes, __m128i v, uint32_t v32) {
@@ -73,5 +78,16 @@ void StreamCopy(void* dst, const void* src, size_t bytes) {
 }
 
 void StreamDone() { _mm_sfence(); }
+
+#else
+// Plain stores where SSE2 is not there (arm64): the compiler vectorises them.
+void Fill32(uint32_t* p, size_t n, uint32_t v) { std::fill_n(p, n, v); }
+void Fill16(uint16_t* p, size_t n, uint16_t v) { std::fill_n(p, n, v); }
+void StreamFill(void* dst, size_t bytes, uint32_t pattern32) {
+    Fill32(static_cast<uint32_t*>(dst), bytes / 4, pattern32);
+}
+void StreamCopy(void* dst, const void* src, size_t bytes) { std::memcpy(dst, src, bytes); }
+void StreamDone() {}
+#endif
 
 }  // namespace pm::gpi
