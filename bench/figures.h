@@ -1,11 +1,12 @@
 // Figures: a benchmark's real time as a ratio to a reference benchmark
 // measured in the same run, printed after the table as
 //   figure NAME VALUE
-// The harness (main.cpp) runs subject and reference in alternating turns, one
-// iteration each unless the benchmark fixes its own iteration count or
-// minimum time, and divides the quickest turn of one by the quickest of the
-// other. So a benchmark should do its setup outside the timed loop and be
-// worth timing once: no warm-up inside the loop, no MinTime of its own.
+// The harness (main.cpp) runs subject and reference in alternating turns of
+// about 5 ms each (or the iterations a benchmark fixes), and the figure is the
+// median over the rounds of subject time / reference time. A benchmark's setup
+// runs again for every turn, so it belongs outside the timed loop, and the
+// loop body must be one whole operation (a redraw read back, a present until
+// the server has it); no MinTime of its own.
 // A bench file declares its figures at namespace scope:
 //   KALDOVIR_FIGURE("fill.3840x2160/memset", "BM_Fill/3840x2160", "BM_Memset/3840x2160");
 // Benchmarks registered at run time (benchmark::RegisterBenchmark with

@@ -3,7 +3,7 @@
 //
 //   kaldovir_bench [--repetitions N] [--short] [--benchmark_filter=REGEX] [library flags]
 //
-// --repetitions: rounds per figure (default 7); --short: 3 quick rounds, for
+// --repetitions: rounds per figure (default 30); --short: 3 rounds, for
 // CI, which checks that every benchmark runs rather than what it costs. The
 // filter selects figures by name, subject or reference. Exit status 1 when a
 // selected figure could not be measured.
@@ -24,7 +24,7 @@ namespace {
 
 struct Options {
     int rounds = 30;
-    std::string roundTime = "0";  // one iteration per turn, unless a benchmark says otherwise
+    std::string roundTime = "0.005";  // seconds of iterations per turn, unless a benchmark says otherwise
     std::string filter;
     std::vector<char*> libraryArgs;
     bool ok = true;
@@ -131,10 +131,10 @@ int main(int argc, char** argv) {
                                                                        : f.subject + ": " + subject.error));
             continue;
         }
-        // Minima: load only ever adds time, so the quickest turn of each is
-        // the one least disturbed.
+        // Each round's ratio compares two runs made moments apart, under much
+        // the same load; the median drops the rounds where load fell on one.
         char line[256];
-        std::snprintf(line, sizeof line, "figure %s %.2f", f.name.c_str(), subject.Min() / reference.Min());
+        std::snprintf(line, sizeof line, "figure %s %.2f", f.name.c_str(), kaldovir::bench::MedianRatio(subject, reference));
         lines.push_back(line);
     }
     rounds.RunOthers(members, o.filter);

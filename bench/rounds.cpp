@@ -55,11 +55,24 @@ private:
 
 double Samples::Min() const { return seconds.empty() ? -1 : *std::min_element(seconds.begin(), seconds.end()); }
 
-double Samples::Median() const {
-    if (seconds.empty()) return -1;
-    std::vector<double> v = seconds;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
+namespace {
+
+double MedianOf(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+double Samples::Median() const { return MedianOf(seconds); }
+
+double MedianRatio(const Samples& subject, const Samples& reference) {
+    std::vector<double> ratios;
+    for (size_t r = 0; r < subject.seconds.size() && r < reference.seconds.size(); ++r)
+        ratios.push_back(subject.seconds[r] / reference.seconds[r]);
+    return MedianOf(ratios);
 }
 
 Samples Rounds::Run(const std::string& name) {
@@ -80,14 +93,14 @@ std::pair<Samples, Samples> Rounds::Interleave(const std::string& subject, const
     for (int r = 0; r < rounds && a.error.empty() && b.error.empty(); ++r) {
         // alternate which goes first, so neither always follows the other
         const bool subjectFirst = r % 2 == 0;
-        Samples first = Run(subjectFirst ? subject : reference);
-        Samples second = Run(subjectFirst ? reference : subject);
-        Samples& x = subjectFirst ? a : b;
-        Samples& y = subjectFirst ? b : a;
-        x.seconds.insert(x.seconds.end(), first.seconds.begin(), first.seconds.end());
-        y.seconds.insert(y.seconds.end(), second.seconds.begin(), second.seconds.end());
-        if (x.error.empty()) x.error = first.error;
-        if (y.error.empty()) y.error = second.error;
+        const Samples first = Run(subjectFirst ? subject : reference);
+        const Samples second = Run(subjectFirst ? reference : subject);
+        for (auto [turn, into] : {std::pair{&first, subjectFirst ? &a : &b}, {&second, subjectFirst ? &b : &a}}) {
+            if (turn->error.empty())
+                into->seconds.push_back(turn->Median());  // one value per round, even with library repetitions
+            else
+                into->error = turn->error;
+        }
     }
     return {a, b};
 }

@@ -1,6 +1,7 @@
 // Interleaved measurement: a figure's subject and reference run in turns
 // (A B, B A, A B ...), one short library run each, so that load coming and
-// going on a shared machine falls on both alike.
+// going on a shared machine falls on both alike, and each round gives one
+// ratio of two runs made side by side.
 #pragma once
 
 #include <map>
@@ -17,10 +18,13 @@ struct Samples {
     double Median() const;
 };
 
+// The median over rounds of the subject's time over the reference's.
+double MedianRatio(const Samples& subject, const Samples& reference);
+
 class Rounds {
 public:
     // Runs subject and reference in `rounds` alternating turns and returns
-    // their times per iteration taken in these turns.
+    // their times per iteration, one per round (round r at index r).
     std::pair<Samples, Samples> Interleave(const std::string& subject, const std::string& reference, int rounds);
     // Runs once each benchmark in no figure (not in `members`) that matches
     // `filter` (a regular expression; empty for all).
