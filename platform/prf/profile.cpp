@@ -3,6 +3,8 @@
 // ever touched by one thread at a time.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -96,6 +98,33 @@ std::string NameList(const Map& map) {
     return list;
 }
 
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Names are matched in their case. One that would match but for its case is
+// most likely a hand edit: it is named, and left as it is.
+void WarnOfCaseOnlyMatch(const Profile& p, std::string_view app, PCSZ key) {
+    auto section = [](std::string_view name) { return std::string(1, '[').append(Printable(name)).append("]"); };
+    for (const auto& [a, keys] : p.content) {
+        if (!EqualIgnoringCase(a, app)) continue;
+        for (const auto& entry : keys) {
+            if (key && !EqualIgnoringCase(entry.first, key)) continue;
+            std::string line;
+            if (a != app)
+                line = section(a).append(" is not read as ").append(section(app));
+            else if (entry.first != key)
+                line = section(a).append(" ").append(Printable(entry.first)).append(" is not read as ").append(Printable(key));
+            else
+                continue;
+            Warn(p, line.append(": names must match in case; left as it is"));
+            return;
+        }
+    }
+}
+
 // The bytes a query answers with: a value, the keys of an application when no
 // key is named, or the applications when none is named.
 const std::string* Lookup(Profile& p, PCSZ app, PCSZ key, std::string& list) {
@@ -105,13 +134,16 @@ const std::string* Lookup(Profile& p, PCSZ app, PCSZ key, std::string& list) {
         return &list;
     }
     auto a = p.content.find(app);
-    if (a == p.content.end()) return nullptr;
+    auto k = a == p.content.end() || !key ? Keys::iterator() : a->second.find(key);
+    if (a == p.content.end() || (key && k == a->second.end())) {
+        WarnOfCaseOnlyMatch(p, app, key);
+        return nullptr;
+    }
     if (!key) {
         list = NameList(a->second);
         return &list;
     }
-    auto k = a->second.find(key);
-    return k == a->second.end() ? nullptr : &k->second;
+    return &k->second;
 }
 
 // Applies one change to content; value null deletes the key, key null the application.

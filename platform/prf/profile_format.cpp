@@ -174,6 +174,8 @@ void AppendValue(std::string& out, std::string_view v) {
 
 ParseResult Parse(std::string_view text) {
     ParseResult result;
+    // Editors may put a UTF-8 byte-order mark in front; it is not part of the first line.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::optional<std::string> section;  // none before the first header or after a bad one
     size_t lineNo = 0;
     while (!text.empty()) {

@@ -31,6 +31,7 @@ struct ParseResult {
 
 // Reads what it can: a line it does not understand is skipped (and keys under
 // a damaged section header with it, so they are not filed under another one).
+// A UTF-8 byte-order mark at the start is skipped; Serialize writes none.
 ParseResult Parse(std::string_view text);
 
 // The canonical text of a content; Parse gives the same content back.

@@ -61,4 +61,16 @@ TEST_F(RenderChoice, SizesUpTo32767EitherWay) {
     }
 }
 
+TEST_F(RenderChoice, HandEditedProfileIsReadAsFarAsItMatches) {
+    // a byte-order mark an editor put in front, and one key in lower case
+    const std::string profile = "\xEF\xBB\xBF[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\npattern = hex:01 00 00 00\n";
+    WriteFile(dir_ / "kaldovir.ini", profile);
+    Result r = Run({"--render", "edited.png", "--size", "160x120"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ExpectImage("edited.png", {160, 120, 2, 0});
+    EXPECT_EQ(r.err, "profile " + (dir_ / "kaldovir.ini").string() +
+                         ": [KALDOVIR] pattern is not read as PATTERN: names must match in case; left as it is\n");
+    EXPECT_EQ(ReadAll(dir_ / "kaldovir.ini"), profile);
+}
+
 }  // namespace

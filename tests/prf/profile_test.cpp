@@ -370,6 +370,40 @@ TEST_F(Profile, FolderLockedByAnotherProcessDelaysSavingOnlyOnce) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
+TEST_F(Profile, HandEditsAreReadAsFarAsTheyMatch) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string value;  // of APP/K before the write
+        std::string line;   // on stderr, after the path
+        std::string after;  // the file after writing APP/K = "2"
+    } cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF[APP]\nK = hex:01\n", "\x01", "", "[APP]\nK = hex:32\n"},
+        {"the section in another case", "[app]\nK = hex:01\n", "<missing>",
+         "[app] is not read as [APP]: names must match in case; left as it is",
+         "[APP]\nK = hex:32\n\n[app]\nK = hex:01\n"},
+        {"the key in another case", "[APP]\nk = hex:01\n", "<missing>",
+         "[APP] k is not read as K: names must match in case; left as it is", "[APP]\nK = hex:32\nk = hex:01\n"},
+        {"both in another case, beside the right one", "[APP]\nL = hex:03\n[App]\nk = hex:01\n", "<missing>",
+         "[App] is not read as [APP]: names must match in case; left as it is",
+         "[APP]\nK = hex:32\nL = hex:03\n\n[App]\nk = hex:01\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_ = dir_ / (std::string(c.what) + ".ini");  // each problem is told once per file
+        WriteFile(file_, c.text);
+        ::testing::internal::CaptureStderr();
+        HINI h = Open();
+        EXPECT_EQ(Query(h, "APP", "K"), c.value);
+        EXPECT_EQ(Query(h, "APP", "K"), c.value);  // told once
+        EXPECT_TRUE(Write(h, "APP", "K", "2"));
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, c.line.empty() ? "" : "profile " + pm::Printable(file_.string()) + ": " + c.line + "\n");
+        EXPECT_EQ(ReadAll(file_), c.after);
+        PrfCloseProfile(h);
+    }
+}
+
 // Another user's files and links exist only when the tests run as root; the
 // cases that need them say so when they cannot run.
 constexpr uid_t kOtherUser = 65534;
