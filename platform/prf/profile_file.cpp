@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -162,25 +164,68 @@ Loaded ReadProfileFile(const std::string& path) {
     return result;
 }
 
+namespace {
+
+// One wait for a folder's lock, shared by the caller and the thread that waits.
+struct LockWait {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;       // the thread's flock returned
+    bool abandoned = false;  // the caller went on without it
+    int error = 0;
+};
+
+// Blocks in flock on a thread of its own, so that waiters are served in turn
+// (a polling waiter can starve behind a process that saves again and again)
+// and the caller can stop waiting. Returns 0 when fd is locked, else an errno
+// value: EWOULDBLOCK after waitMs, when the thread keeps fd, goes on waiting
+// and lets go of the lock as soon as it gets it.
+int LockWithin(int fd, int waitMs) {
+    auto wait = std::make_shared<LockWait>();
+    std::thread([wait, fd] {
+        int rc;
+        while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        const int error = rc == 0 ? 0 : errno;
+        std::lock_guard guard(wait->mutex);
+        if (wait->abandoned) {
+            ::close(fd);
+            return;
+        }
+        wait->done = true;
+        wait->error = error;
+        wait->ended.notify_one();
+    }).detach();
+    std::unique_lock guard(wait->mutex);
+    if (wait->ended.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return wait->done; })) return wait->error;
+    wait->abandoned = true;
+    return EWOULDBLOCK;
+}
+
+}  // namespace
+
 std::optional<FolderLock> FolderLock::Take(const std::string& path, int waitMs, std::string& problem) {
-    std::string folder = FolderOf(path);
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder = FolderOf(path);
+    auto openFolder = [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
+    int fd = openFolder();
     if (fd < 0) {
         problem = "cannot open its folder " + Printable(folder) + ": " + ErrnoText(errno);
         return std::nullopt;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) {
-            problem = "cannot lock its folder " + Printable(folder) + ": " + ErrnoText(errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return FolderLock(fd, false, folder);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int error = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if ((error == EWOULDBLOCK || error == EINTR) && waitMs > 0) error = LockWithin(fd, waitMs);
+    if (error == 0) return FolderLock(fd, true, folder);
+    if (error != EWOULDBLOCK && error != EINTR) {
+        problem = "cannot lock its folder " + Printable(folder) + ": " + ErrnoText(error);
+        ::close(fd);
+        return std::nullopt;
     }
-    return FolderLock(fd, true, folder);
+    if (waitMs > 0) fd = openFolder();  // the waiting thread keeps the first one
+    if (fd < 0) {
+        problem = "cannot open its folder " + Printable(folder) + ": " + ErrnoText(errno);
+        return std::nullopt;
+    }
+    return FolderLock(fd, false, folder);
 }
 
 FolderLock::~FolderLock() {
