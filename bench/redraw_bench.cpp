@@ -19,7 +19,7 @@
 
 namespace {
 
-enum Pattern { kFine = 1, kCoarse = 2, kCircles = 3 };
+enum Pattern { kFine = 1, kCoarse = 2, kCircles = 3, kRamps, kLines, kCheckerboard, kColourBars, kLevels, kText };
 
 struct Screen {
     LONG cx, cy;
@@ -204,6 +204,17 @@ void RegisterRedraws() {
             kaldovir::bench::AddFigure(base + "/pixman", base + "/gpi", base + "/pixman");
             kaldovir::bench::AddFigure(base + "/cairo", base + "/gpi", base + "/cairo");
         }
+    }
+    // The images after the circles, against memset alone: pixman and cairo
+    // have no counterpart of their text and tiles.
+    const Screen uhd = {3840, 2160};
+    const std::pair<Pattern, const char*> images[] = {{kRamps, "ramps"},     {kLines, "lines"},
+                                                      {kCheckerboard, "checkerboard"}, {kColourBars, "bars"},
+                                                      {kLevels, "levels"},   {kText, "text"}};
+    for (auto [pattern, name] : images) {
+        const std::string base = std::string("redraw.") + name + "." + SizeName(uhd);
+        benchmark::RegisterBenchmark((base + "/gpi").c_str(), BM_Gpi, pattern, uhd)->Unit(benchmark::kMillisecond);
+        kaldovir::bench::AddFigure(base + "/memset", base + "/gpi", "redraw.memset." + SizeName(uhd));
     }
 }
 
