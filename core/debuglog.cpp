@@ -25,12 +25,22 @@ static ino_t inoLog;
 
 #define LOG_OPEN_FLAGS (O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
 
+// What lies under the log's name when it is not the log.
+static const char* WhatTookTheName(void) {
+    struct stat st;
+    if (lstat(DEBUG_FILE, &st) != 0) return "something else took its name";
+    if (S_ISDIR(st.st_mode)) return "a folder has its name";
+    if (S_ISLNK(st.st_mode)) return "a symbolic link has its name";
+    if (!S_ISREG(st.st_mode)) return "a FIFO, socket or device has its name";
+    return "a file this run did not create has its name";
+}
+
 static void TellLogTrouble(int err) {
     if (fLogTroubleTold) return;
     fLogTroubleTold = TRUE;
-    const char* pszWhy = err == ELOOP ? "a symbolic link took its name"
-                         : err == EEXIST || err == EINVAL ? "another file took its name"
-                                                          : strerror(err);
+    const char* pszWhy = err == ELOOP || err == EEXIST || err == EINVAL || err == EISDIR || err == ENXIO
+                             ? WhatTookTheName()
+                             : strerror(err);
     fprintf(stderr, "kaldovir: cannot write the debug log " DEBUG_FILE ": %s\n", pszWhy);
 }
 

@@ -126,11 +126,14 @@ TEST_F(DebugLog, ALogThatCannotBeOpenedIsToldOnceAndNothingElseIsWritten) {
     struct Case {
         const char* what;
         std::function<void()> make;
+        const char* why;
     } cases[] = {
-        {"a folder", [] { std::filesystem::create_directory(kLog); }},  // neither root nor anyone opens it to write
-        {"a FIFO nobody reads", [] { ::mkfifo(kLog, 0666); }},
-        {"a link to a file", [] { std::filesystem::create_symlink("victim", kLog); }},
-        {"a hard link to a file", [] { std::filesystem::create_hard_link("victim", kLog); }},
+        // neither root nor anyone opens a folder to write
+        {"a folder", [] { std::filesystem::create_directory(kLog); }, "a folder has its name"},
+        {"a FIFO nobody reads", [] { ::mkfifo(kLog, 0666); }, "a FIFO, socket or device has its name"},
+        {"a link to a file", [] { std::filesystem::create_symlink("victim", kLog); }, "a symbolic link has its name"},
+        {"a hard link to a file", [] { std::filesystem::create_hard_link("victim", kLog); },
+         "a file this run did not create has its name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,8 +146,7 @@ TEST_F(DebugLog, ALogThatCannotBeOpenedIsToldOnceAndNothingElseIsWritten) {
         debuginfo("one");
         debuginfo("two");
         std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_EQ(err.rfind("kaldovir: cannot write the debug log kaldovir.dbg: ", 0), 0u) << err;
+        EXPECT_EQ(err, std::string("kaldovir: cannot write the debug log kaldovir.dbg: ") + c.why + "\n");
         EXPECT_EQ(ReadAll("victim"), "precious\n");
         EXPECT_EQ(record_.pfileDebug, nullptr);
         std::filesystem::remove(kLog);
