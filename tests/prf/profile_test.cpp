@@ -382,7 +382,7 @@ TEST_F(Profile, HandEditsAreReadAsFarAsTheyMatch) {
         {"the section in another case", "[app]\nK = hex:01\n", "<missing>",
          "[app] is not read as [APP]: names must match in case; left as it is",
          "[APP]\nK = hex:32\n\n[app]\nK = hex:01\n"},
-        {"the key in another case", "[APP]\nk = hex:01\n", "<missing>",
+        {"the key in another\ncase", "[APP]\nk = hex:01\n", "<missing>",
          "[APP] k is not read as K: names must match in case; left as it is", "[APP]\nK = hex:32\nk = hex:01\n"},
         {"both in another case, beside the right one", "[APP]\nL = hex:03\n[App]\nk = hex:01\n", "<missing>",
          "[App] is not read as [APP]: names must match in case; left as it is",
@@ -399,6 +399,7 @@ TEST_F(Profile, HandEditsAreReadAsFarAsTheyMatch) {
         EXPECT_TRUE(Write(h, "APP", "K", "2"));
         std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, c.line.empty() ? "" : "profile " + pm::Printable(file_.string()) + ": " + c.line + "\n");
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.line.empty() ? 0 : 1) << "a name is shown on one line";
         EXPECT_EQ(ReadAll(file_), c.after);
         PrfCloseProfile(h);
     }
