@@ -508,4 +508,33 @@ TEST_F(Profile, BackupAndNewFileAreNoMoreOpenThanTheOriginal) {
     }
 }
 
+TEST_F(Profile, AGroupThatCannotBeKeptGetsNoRights) {
+    if (!CanGiveAway("a group the saver is not in")) return;
+    // another user's 0640 file in root's group: that user may save it, but
+    // cannot give the copies root's group, so the group they get must not read them
+    WriteFile(file_, "[APP]\nK = hex:01\ndamage\n");
+    ASSERT_EQ(::chown(file_.c_str(), kOtherUser, 0), 0);
+    ::chmod(file_.c_str(), 0640);
+    ::chmod(dir_.c_str(), 0777);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) _exit(10);
+        if (!freopen("/dev/null", "w", stderr)) _exit(12);  // the damage is told; not wanted here
+        HINI h = PrfOpenProfile(NULLHANDLE, file_.c_str());
+        _exit(PrfWriteProfileData(h, "APP", "K", "2", 1) ? 0 : 11);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const fs::path& p : {file_, fs::path(file_.string() + ".bak")}) {
+        SCOPED_TRACE(p.filename());
+        struct stat st;
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOtherUser);
+        EXPECT_NE(st.st_gid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+}
+
 }  // namespace
