@@ -79,6 +79,12 @@ public:
 
     // Why the display was lost, one line; empty while it works.
     virtual std::string Failure() const { return {}; }
+
+    // No queue reads input any more (the last window's thread left); what
+    // arrives now is for nobody until one serves the display again. Leaving
+    // never waits for input to stop, so a driver that reports idleness
+    // (headless) counts this as idle.
+    virtual void Unserved() {}
 };
 
 // The display the desktop shows, owned by the platform. Installing replaces

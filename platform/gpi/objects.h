@@ -28,6 +28,7 @@ struct Ps {
     std::shared_ptr<Surface> window;  // window space: the window's backing surface
     POINTL origin{0, 0};           // window space: its lower-left pel on the surface
     Clip clip;                     // window space: the drawable part, surface coordinates
+    HWND owner = NULLHANDLE;       // window space: the window it was made for
     PixelFormat format = PixelFormat::Xrgb8888;
 
     POINTL position{0, 0};

@@ -28,8 +28,9 @@ HPS AddSpace(std::unique_ptr<Ps> ps) {
 
 }  // namespace
 
-HPS CreateWindowPS(std::shared_ptr<Surface> surface, POINTL origin, RECTL clip) {
+HPS CreateWindowPS(std::shared_ptr<Surface> surface, POINTL origin, RECTL clip, HWND owner) {
     auto ps = std::make_unique<Ps>();
+    ps->owner = owner;
     ps->format = surface->Format();
     ps->window = std::move(surface);
     ps->origin = origin;
@@ -39,6 +40,17 @@ HPS CreateWindowPS(std::shared_ptr<Surface> surface, POINTL origin, RECTL clip) 
 
 void SetWindowPSClip(HPS hps, RECTL clip) {
     if (auto ps = Spaces().Get(hps); ps && ps->window) ps->clip = {clip.xLeft, clip.yBottom, clip.xRight, clip.yTop};
+}
+
+bool ReleaseWindowPS(HPS hps, HWND* owner, RECTL* clip) {
+    auto ps = Spaces().Get(hps);
+    if (!ps || !ps->window || !Spaces().Remove(hps)) {
+        SetLastError(PMERR_INVALID_HPS);
+        return false;
+    }
+    *owner = ps->owner;
+    *clip = RECTL{ps->clip.x0, ps->clip.y0, ps->clip.x1, ps->clip.y1};
+    return true;
 }
 
 }  // namespace pm::gpi

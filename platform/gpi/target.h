@@ -13,8 +13,12 @@ namespace pm::gpi {
 // origin: the window's lower-left pel in surface coordinates.
 // clip: the drawable part, in surface coordinates (inclusive-exclusive).
 // The space shares the surface, so it stays valid when the window drops it.
-HPS CreateWindowPS(std::shared_ptr<Surface> surface, POINTL origin, RECTL clip);
+// owner: the window it was made for, handed back by ReleaseWindowPS.
+HPS CreateWindowPS(std::shared_ptr<Surface> surface, POINTL origin, RECTL clip, HWND owner = NULLHANDLE);
 void SetWindowPSClip(HPS hps, RECTL clip);
+// Destroys a window space and tells its owner and clip; false (with
+// PMERR_INVALID_HPS) for any other handle.
+bool ReleaseWindowPS(HPS hps, HWND* owner, RECTL* clip);
 
 // The surface a bitmap holds, or null for a bad handle (image export,
 // bitmap controls).

@@ -11,8 +11,6 @@ namespace pm::win {
 
 namespace {
 
-constexpr int kRestMs = 20;
-
 sem_t shutdownSignal;
 
 void OnShutdownSignal(int) { sem_post(&shutdownSignal); }  // async-signal-safe
@@ -37,27 +35,22 @@ void InstallShutdownHandler() {
     });
 }
 
-Anchor* AnchorOfThread(HAB* hab) {
-    Anchor* found = nullptr;
-    const auto self = std::this_thread::get_id();
-    Sys().anchors.ForEach([&](ULONG h, Anchor* a) {
-        if (a->thread == self) {
-            found = a;
-            if (hab) *hab = h;
-        }
-    });
-    return found;
+// The calling thread's own anchor block, else null with the error set.
+Anchor* OwnAnchor(const Held& lock, HAB hab) {
+    Anchor* a = FindAnchor(lock, hab);
+    if (!a || a->thread != std::this_thread::get_id()) {
+        SetLastError(PMERR_INVALID_HAB);
+        return nullptr;
+    }
+    return a;
 }
 
 }  // namespace
 
 void Shutdown() {
-    Lock lock(Sys().mutex);
-    Sys().queues.ForEach([](ULONG, Queue* q) {
-        if (q->cancelShutdown) return;
-        q->posted.push_back(QMSG{0, WM_QUIT, nullptr, nullptr, 0, {0, 0}, 0});
-        NotifyQueue(*q);
-    });
+    Held lock;
+    for (Queue* q : AllQueues(lock))
+        if (!q->cancelShutdown) PostToQueue(lock, *q, 0, WM_QUIT, nullptr, nullptr);
 }
 
 }  // namespace pm::win
@@ -66,102 +59,100 @@ using namespace pm::win;
 
 HAB WinInitialize(ULONG) {
     InstallShutdownHandler();
-    Lock lock(Sys().mutex);
-    HAB hab = 0;
-    if (AnchorOfThread(&hab)) return hab;  // one per thread
+    {
+        Held lock;
+        if (HAB hab = AnchorOfThread(lock)) return hab;  // one per thread
+    }
+    JoinSystem();
+    Held lock;
     auto a = std::make_unique<Anchor>();
     a->thread = std::this_thread::get_id();
-    hab = Sys().anchors.Add(std::move(a));
-    if (!hab) pm::SetLastError(PMERR_NOT_ENOUGH_MEMORY);
+    const HAB hab = AddAnchor(lock, std::move(a));
+    if (!hab) {
+        pm::SetLastError(PMERR_NOT_ENOUGH_MEMORY);
+        LeaveSystem(lock);
+    }
     return hab;
 }
 
 BOOL WinTerminate(HAB hab) {
-    Lock lock(Sys().mutex);
-    Anchor* a = Sys().anchors.Get(hab).get();
-    if (!a || a->thread != std::this_thread::get_id()) {
-        pm::SetLastError(PMERR_INVALID_HAB);
-        return FALSE;
+    HMQ hmq = 0;
+    {
+        Held lock;
+        Anchor* a = OwnAnchor(lock, hab);
+        if (!a) return FALSE;
+        hmq = a->queue;
     }
-    HMQ hmq = a->queue;
-    lock.unlock();
     if (hmq) WinDestroyMsgQueue(hmq);
-    lock.lock();
-    Sys().anchors.Remove(hab);
+    Held lock;
+    RemoveAnchor(lock, hab);
+    LeaveSystem(lock);
     return TRUE;
 }
 
 ERRORID WinGetLastError(HAB) { return pm::TakeLastError(); }
 
 HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
-    Lock lock(Sys().mutex);
-    Anchor* a = Sys().anchors.Get(hab).get();
-    if (!a || a->thread != std::this_thread::get_id()) {
-        pm::SetLastError(PMERR_INVALID_HAB);
-        return 0;
-    }
+    Held lock;
+    Anchor* a = OwnAnchor(lock, hab);
+    if (!a) return 0;
     if (cmsg < 0) {
         pm::SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
         return 0;
     }
-    if (a->queue || QueueOfThread()) {
+    if (a->queue || QueueOfThread(lock)) {
         pm::SetLastError(PMERR_INVALID_HMQ);  // a thread has one queue
         return 0;
     }
     auto q = std::make_unique<Queue>();
     q->hab = hab;
     q->thread = a->thread;
-    HMQ hmq = Sys().queues.Add(std::move(q));
+    const HMQ hmq = AddQueue(lock, std::move(q));
     if (!hmq) pm::SetLastError(PMERR_NOT_ENOUGH_MEMORY);
     a->queue = hmq;
     return hmq;
 }
 
 BOOL WinDestroyMsgQueue(HMQ hmq) {
-    Lock lock(Sys().mutex);
-    Queue* q = Sys().queues.Get(hmq).get();
-    if (!q || q->thread != std::this_thread::get_id()) {
-        pm::SetLastError(PMERR_INVALID_HMQ);
-        return FALSE;
-    }
-    // The thread's windows go with its queue.
     std::vector<HWND> own;
-    auto collect = [&](const std::vector<HWND>& list) {
-        for (HWND h : list)
-            if (Window* w = FindQuiet(h); w && w->queue == hmq) own.push_back(h);
-    };
-    collect(Sys().desktop);
-    collect(Sys().objects);
-    lock.unlock();
+    {
+        Held lock;
+        Queue* q = FindQueue(lock, hmq);
+        if (!q || q->thread != std::this_thread::get_id()) {
+            pm::SetLastError(PMERR_INVALID_HMQ);
+            return FALSE;
+        }
+        // The thread's windows go with its queue.
+        auto collect = [&](const std::vector<HWND>& list) {
+            for (HWND h : list)
+                if (Window* w = FindQuiet(lock, h); w && w->queue == hmq) own.push_back(h);
+        };
+        collect(lock->desktop);
+        collect(lock->objects);
+    }
     for (HWND h : own) WinDestroyWindow(h);
-    lock.lock();
-    q = Sys().queues.Get(hmq).get();
+    Held lock;
+    Queue* q = FindQueue(lock, hmq);
     if (!q) return TRUE;
     for (PendingSend* s : q->sends) s->done = true;  // senders get 0
-    Sys().changed.notify_all();
-    if (Sys().pump == hmq) {
-        Sys().pump = 0;
+    lock->changed.notify_all();
+    if (lock->pump == hmq) {
+        lock->pump = 0;
+        // What the windows' going left on the screen is shown; input still
+        // pending is for nobody now, and leaving never waits for it to stop.
         if (pm::display::Display* d = pm::display::Current()) {
-            // Input still pending is for nobody now. Rest on the display once, so
-            // whoever waits for the screen to settle sees it settled.
-            PresentDamage(*d);
-            lock.unlock();
-            pm::display::Event ignored;
-            while (d->WaitEvent(ignored, kRestMs)) {
-            }
-            lock.lock();
-            q = Sys().queues.Get(hmq).get();
-            if (!q) return TRUE;
+            PresentDamage(lock, *d);
+            d->Unserved();
         }
     }
-    if (Anchor* a = Sys().anchors.Get(q->hab).get()) a->queue = 0;
-    Sys().queues.Remove(hmq);
+    if (Anchor* a = FindAnchor(lock, q->hab)) a->queue = 0;
+    RemoveQueue(lock, hmq);
     return TRUE;
 }
 
 BOOL WinCancelShutdown(HMQ hmq, BOOL fCancelAlways) {
-    Lock lock(Sys().mutex);
-    Queue* q = Sys().queues.Get(hmq).get();
+    Held lock;
+    Queue* q = FindQueue(lock, hmq);
     if (!q) {
         pm::SetLastError(PMERR_INVALID_HMQ);
         return FALSE;

@@ -31,7 +31,7 @@ ULONG AtomOf(PCSZ name) {
 
 }  // namespace
 
-const WindowClass* FindClass(PCSZ name, HAB hab) {
+const WindowClass* FindClass(const Held& lock, PCSZ name, HAB hab) {
     if (!name) return nullptr;
     if (ULONG atom = AtomOf(name)) {
         for (const WindowClass& c : kBuiltIn)
@@ -39,7 +39,7 @@ const WindowClass* FindClass(PCSZ name, HAB hab) {
         return nullptr;
     }
     const WindowClass* any = nullptr;
-    for (const WindowClass& c : Sys().classes) {
+    for (const WindowClass& c : lock->classes) {
         if (c.name != name) continue;
         if (c.hab == hab) return &c;
         if (!any) any = &c;
@@ -52,8 +52,8 @@ const WindowClass* FindClass(PCSZ name, HAB hab) {
 using namespace pm::win;
 
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData) {
-    Lock lock(Sys().mutex);
-    if (!Sys().anchors.Get(hab).get()) {
+    Held lock;
+    if (!FindAnchor(lock, hab)) {
         pm::SetLastError(PMERR_INVALID_HAB);
         return FALSE;
     }
@@ -68,7 +68,7 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
     }
     // Registering again on the same anchor block replaces; another anchor
     // block (thread) gets a registration of its own under the same name.
-    for (WindowClass& c : Sys().classes) {
+    for (WindowClass& c : lock->classes) {
         if (c.hab == hab && c.name == pszClassName) {
             c.proc = pfnWndProc;
             c.style = flStyle;
@@ -76,6 +76,6 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
             return TRUE;
         }
     }
-    Sys().classes.push_back(WindowClass{hab, pszClassName, 0, pfnWndProc, flStyle, cbWindowData});
+    lock->classes.push_back(WindowClass{hab, pszClassName, 0, pfnWndProc, flStyle, cbWindowData});
     return TRUE;
 }

@@ -4,8 +4,8 @@
 
 namespace pm::win {
 
-// The class a name stands for, preferring the given anchor block's own; the lock must be held.
+// The class a name stands for, preferring the given anchor block's own.
 // The result stays valid until the next registration.
-const WindowClass* FindClass(PCSZ name, HAB hab);
+const WindowClass* FindClass(const Held& lock, PCSZ name, HAB hab);
 
 }  // namespace pm::win

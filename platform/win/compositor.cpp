@@ -9,23 +9,9 @@ namespace {
 
 constexpr size_t kMaxDamageRects = 16;  // beyond this their bounding box is cheaper
 
-struct ScreenState {
-    uint64_t generation = ~uint64_t(0);  // of the display the windows' surfaces were made for
-    std::vector<RECTL> damage;
-};
-
-ScreenState& State() {
-    static ScreenState* state = new ScreenState;
-    return *state;
-}
-
 PixelFormat BackingFormat() {
     display::Display* d = display::Current();
     return d ? d->Format() : PixelFormat::Xrgb8888;
-}
-
-bool Touch(const RECTL& a, const RECTL& b) {
-    return a.xLeft <= b.xRight && b.xLeft <= a.xRight && a.yBottom <= b.yTop && b.yBottom <= a.yTop;
 }
 
 void FillRow(uint8_t* row, LONG count, uint32_t pel, int bpp) {
@@ -87,14 +73,14 @@ bool AllocateBacking(Window& w) {
     return true;
 }
 
-bool HasDamage() { return !State().damage.empty(); }
+bool HasDamage(const Held& lock) { return !lock->screen.damage.empty(); }
 
-void DamageScreen(RECTL r) {
+void DamageScreen(const Held& lock, RECTL r) {
     display::Display* d = display::Current();
     if (!d) return;
     r = Intersect(r, RECTL{0, 0, d->Width(), d->Height()});
     if (IsEmpty(r)) return;
-    std::vector<RECTL>& damage = State().damage;
+    std::vector<RECTL>& damage = lock->screen.damage;
     // Overlapping damage is merged, so no pel is composed twice.
     for (bool merged = true; merged;) {
         merged = false;
@@ -114,34 +100,34 @@ void DamageScreen(RECTL r) {
         damage.assign(1, box);
     }
     // The queue serving the display may be waiting for input: it must compose.
-    if (Queue* pump = Sys().queues.Get(Sys().pump).get(); pump && pump->thread != std::this_thread::get_id())
-        NotifyQueue(*pump);
+    if (Queue* pump = FindQueue(lock, lock->pump); pump && pump->thread != std::this_thread::get_id())
+        NotifyQueue(lock, *pump);
 }
 
-void DamageWindow(HWND hwnd) {
-    Window* w = FindQuiet(hwnd);
+void DamageWindow(const Held& lock, HWND hwnd) {
+    Window* w = FindQuiet(lock, hwnd);
     if (!w || !IsTopLevel(*w)) return;
-    DamageScreen(RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy});
+    DamageScreen(lock, RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy});
 }
 
-void SyncDisplay() {
-    ScreenState& s = State();
+void SyncDisplay(const Held& lock) {
+    ScreenState& s = lock->screen;
     const uint64_t generation = display::Generation();
     if (generation == s.generation) return;
     display::Display* d = display::Current();
     if (!d) return;
     s.generation = generation;
     s.damage.clear();
-    for (HWND h : Sys().desktop) {
-        Window* w = FindQuiet(h);
-        if (w && AllocateBacking(*w)) InvalidateLocked(h, nullptr, true);
+    for (HWND h : lock->desktop) {
+        Window* w = FindQuiet(lock, h);
+        if (w && AllocateBacking(*w)) InvalidateLocked(lock, h, nullptr, true);
     }
-    DamageScreen(RECTL{0, 0, d->Width(), d->Height()});
+    DamageScreen(lock, RECTL{0, 0, d->Width(), d->Height()});
 }
 
-void PresentDamage(display::Display& d) {
-    ScreenState& s = State();
-    SyncDisplay();
+void PresentDamage(const Held& lock, display::Display& d) {
+    ScreenState& s = lock->screen;
+    SyncDisplay(lock);
     if (s.damage.empty()) return;
     const PelView screen = d.BeginFrame(s.damage);
     // No memory to compose into: the display is lost and says so itself.
@@ -151,9 +137,9 @@ void PresentDamage(display::Display& d) {
         return;
     }
     std::vector<Layer> layers;
-    for (HWND h : Sys().desktop) {
-        Window* w = FindQuiet(h);
-        if (!w || !IsShown(h) || !w->backing || w->backing->Format() != screen.Format()) continue;
+    for (HWND h : lock->desktop) {
+        Window* w = FindQuiet(lock, h);
+        if (!w || !IsShown(lock, h) || !w->backing || w->backing->Format() != screen.Format()) continue;
         layers.push_back(Layer{w->backing.get(), w->x, w->y});
     }
     Composer composer;

@@ -10,12 +10,11 @@ namespace pm::win {
 
 inline constexpr uint32_t kDesktopRgb = 0x008080;
 
-// The lock must be held for both.
 // Follows a newly installed display: new surfaces in its format, all of them invalid.
-void SyncDisplay();
+void SyncDisplay(const Held& lock);
 // Composes the damaged screen rectangles straight into the display's memory
 // and presents them; nothing when undamaged.
-void PresentDamage(display::Display& d);
+void PresentDamage(const Held& lock, display::Display& d);
 
 // Composition alone, for the screen and its layers (front first).
 struct Layer {

@@ -12,13 +12,10 @@ constexpr LONG kWindowRgb = 0xFFFFFF;  // the system's window colour
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_CLOSE: {
-        Lock lock(Sys().mutex);
-        Window* w = Find(hwnd);
+        Held lock;
+        Window* w = Find(lock, hwnd);
         if (!w) return nullptr;
-        if (Queue* q = Sys().queues.Get(w->queue).get()) {
-            q->posted.push_back(QMSG{0, WM_QUIT, nullptr, nullptr, 0, {0, 0}, 0});
-            NotifyQueue(*q);
-        }
+        if (Queue* q = FindQueue(lock, w->queue)) PostToQueue(lock, *q, 0, WM_QUIT, nullptr, nullptr);
         return nullptr;
     }
     case WM_PAINT: {
@@ -34,10 +31,10 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         // Keys nobody took travel up the owner chain (the parent where there is no owner).
         HWND next = 0;
         {
-            Lock lock(Sys().mutex);
-            Window* w = Find(hwnd);
+            Held lock;
+            Window* w = Find(lock, hwnd);
             if (!w) return nullptr;
-            next = w->owner ? w->owner : (FindQuiet(w->parent) ? w->parent : 0);
+            next = w->owner ? w->owner : (FindQuiet(lock, w->parent) ? w->parent : 0);
         }
         return next ? WinSendMsg(next, msg, mp1, mp2) : nullptr;
     }

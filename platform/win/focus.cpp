@@ -5,8 +5,8 @@ using namespace pm::win;
 
 namespace {
 
-bool IsWithin(HWND hwnd, HWND ancestor) {
-    for (Window* w = FindQuiet(hwnd); w; w = FindQuiet(w->parent)) {
+bool IsWithin(const Held& lock, HWND hwnd, HWND ancestor) {
+    for (Window* w = FindQuiet(lock, hwnd); w; w = FindQuiet(lock, w->parent)) {
         if (hwnd == ancestor) return true;
         hwnd = w->parent;
     }
@@ -18,39 +18,43 @@ bool IsWithin(HWND hwnd, HWND ancestor) {
 namespace pm::win {
 
 void Activate(HWND top) {
-    Lock lock(Sys().mutex);
-    Window* w = FindQuiet(top);
-    if (!w || !IsTopLevel(*w) || Sys().active == top) return;
-    const HWND old = Sys().active;
-    Sys().active = top;
-    HWND focus = Sys().focus;
-    HWND restore = IsWithin(w->lastFocus, top) ? w->lastFocus : top;
-    lock.unlock();
+    HWND old = 0, restore = 0;
+    {
+        Held lock;
+        Window* w = FindQuiet(lock, top);
+        if (!w || !IsTopLevel(*w) || lock->active == top) return;
+        old = lock->active;
+        lock->active = top;
+        restore = IsWithin(lock, w->lastFocus, top) ? w->lastFocus : top;
+    }
     if (old) WinSendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(top));
     WinSendMsg(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old));
-    lock.lock();
-    focus = Sys().focus;
-    const bool focusInside = IsWithin(focus, top);
-    lock.unlock();
+    bool focusInside;
+    {
+        Held lock;
+        focusInside = IsWithin(lock, lock->focus, top);
+    }
     if (!focusInside) WinSetFocus(HWND_DESKTOP, restore);
 }
 
 void ActivateNext(HWND preferred) {
-    Lock lock(Sys().mutex);
     HWND next = 0;
-    if (preferred && IsShown(preferred) && TopLevelOf(preferred) == preferred) next = preferred;
-    for (HWND h : Sys().desktop) {
-        if (next) break;
-        if (IsShown(h)) next = h;
+    {
+        Held lock;
+        if (!lock) return;
+        if (preferred && IsShown(lock, preferred) && TopLevelOf(lock, preferred) == preferred) next = preferred;
+        for (HWND h : lock->desktop) {
+            if (next) break;
+            if (IsShown(lock, h)) next = h;
+        }
+        if (lock->active && FindQuiet(lock, lock->active)) return;  // something took over meanwhile
+        lock->active = 0;
     }
-    if (Sys().active && FindQuiet(Sys().active)) return;  // something took over meanwhile
-    Sys().active = 0;
-    lock.unlock();
     if (next) Activate(next);
 }
 
-void ForgetWindow(HWND hwnd) {
-    System& s = Sys();
+void ForgetWindow(const Held& lock, HWND hwnd) {
+    System& s = *lock;
     if (s.focus == hwnd) s.focus = 0;
     if (s.active == hwnd) s.active = 0;
     if (s.capture == hwnd) s.capture = 0;
@@ -59,20 +63,25 @@ void ForgetWindow(HWND hwnd) {
 }  // namespace pm::win
 
 BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
-    Lock lock(Sys().mutex);
     if (hwndSetFocus == HWND_DESKTOP) hwndSetFocus = 0;
-    Window* w = nullptr;
-    if (hwndSetFocus && !(w = Find(hwndSetFocus))) return FALSE;
-    const HWND old = Sys().focus;
-    if (old == hwndSetFocus) return TRUE;
-    const HWND top = hwndSetFocus ? TopLevelOf(hwndSetFocus) : 0;
-    lock.unlock();
-    if (top && top != Sys().active) Activate(top);  // Activate may set a focus of its own; ours wins
-    lock.lock();
-    const HWND previous = Sys().focus;
-    Sys().focus = hwndSetFocus;
-    if (Window* t = FindQuiet(top)) t->lastFocus = hwndSetFocus;
-    lock.unlock();
+    HWND top = 0;
+    bool activate = false;
+    {
+        Held lock;
+        if (hwndSetFocus && !Find(lock, hwndSetFocus)) return FALSE;
+        if (!lock || lock->focus == hwndSetFocus) return TRUE;
+        top = hwndSetFocus ? TopLevelOf(lock, hwndSetFocus) : 0;
+        activate = top && top != lock->active;
+    }
+    if (activate) Activate(top);  // Activate may set a focus of its own; ours wins
+    HWND previous = 0;
+    {
+        Held lock;
+        if (!lock) return TRUE;
+        previous = lock->focus;
+        lock->focus = hwndSetFocus;
+        if (Window* t = FindQuiet(lock, top)) t->lastFocus = hwndSetFocus;
+    }
     if (previous && previous != hwndSetFocus)
         WinSendMsg(previous, WM_SETFOCUS, MPFROMHWND(hwndSetFocus), MPFROMSHORT(FALSE));
     if (hwndSetFocus && previous != hwndSetFocus)
@@ -81,33 +90,36 @@ BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
 }
 
 HWND WinQueryFocus(HWND) {
-    Lock lock(Sys().mutex);
-    return Sys().focus;
+    Held lock;
+    return lock ? lock->focus : 0;
 }
 
 HWND WinQueryActiveWindow(HWND) {
-    Lock lock(Sys().mutex);
-    return Sys().active;
+    Held lock;
+    return lock ? lock->active : 0;
 }
 
 BOOL WinSetActiveWindow(HWND, HWND hwnd) {
-    Lock lock(Sys().mutex);
-    if (!Find(hwnd)) return FALSE;
-    HWND top = TopLevelOf(hwnd);
-    lock.unlock();
+    HWND top = 0;
+    {
+        Held lock;
+        if (!Find(lock, hwnd)) return FALSE;
+        top = TopLevelOf(lock, hwnd);
+    }
     if (top) Activate(top);
     return TRUE;
 }
 
 BOOL WinSetCapture(HWND, HWND hwnd) {
-    Lock lock(Sys().mutex);
     if (hwnd == HWND_DESKTOP) hwnd = 0;
-    if (hwnd && !Find(hwnd)) return FALSE;
-    Sys().capture = hwnd;
+    Held lock;
+    if (hwnd && !Find(lock, hwnd)) return FALSE;
+    if (!lock) return FALSE;
+    lock->capture = hwnd;
     return TRUE;
 }
 
 HWND WinQueryCapture(HWND) {
-    Lock lock(Sys().mutex);
-    return Sys().capture;
+    Held lock;
+    return lock ? lock->capture : 0;
 }

@@ -37,13 +37,13 @@ struct FrameInfo {
 
 FrameInfo Describe(HWND frame) {
     FrameInfo info;
-    Lock lock(Sys().mutex);
-    Window* w = FindQuiet(frame);
+    Held lock;
+    Window* w = FindQuiet(lock, frame);
     if (!w) return info;
     info.flags = w->frameFlags;
     info.style = w->style;
     for (HWND c : w->children) {
-        Window* cw = FindQuiet(c);
+        Window* cw = FindQuiet(lock, c);
         if (!cw) continue;
         if (cw->id == FID_SYSMENU || cw->id == FID_TITLEBAR || cw->id == FID_MINMAX) info.titleRow = true;
         if (cw->id == FID_MENU) info.menuRow = true;
@@ -133,8 +133,8 @@ void Paint(HWND frame) {
 void CreateControls(HWND frame, const FRAMECDATA* data, PCSZ title) {
     const ULONG fl = data ? data->flCreateFlags : 0;
     {
-        Lock lock(Sys().mutex);
-        if (Window* w = FindQuiet(frame)) w->frameFlags = fl;
+        Held lock;
+        if (Window* w = FindQuiet(lock, frame)) w->frameFlags = fl;
     }
     const ULONG shown = WS_VISIBLE;
     if (fl & FCF_SYSMENU)
@@ -234,8 +234,8 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
 
 BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient) {
     {
-        Lock lock(Sys().mutex);
-        if (!Find(hwndFrame)) return FALSE;
+        Held lock;
+        if (!Find(lock, hwndFrame)) return FALSE;
     }
     if (!prcl) {
         pm::SetLastError(PMERR_INVALID_PARAMETERS);

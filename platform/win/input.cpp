@@ -1,122 +1,126 @@
 #include "win/input.h"
 
+#include <cstdlib>
+
 #include "win/dialog/dialog.h"
+#include "win/metrics.h"
 #include "win/system.h"
 
 namespace pm::win {
 
 namespace {
 
-// A press waiting for its release to become a click.
-struct Press {
-    int button = 0;
-    LONG x = 0, y = 0;
-    bool moved = false;
-};
-Press press;  // only the display thread touches it
-USHORT heldModifiers = 0;
-
-HWND MainFrame() {
-    if (Window* w = FindQuiet(Sys().active); w && (w->classStyle & CS_FRAME)) return Sys().active;
-    for (HWND h : Sys().desktop)
-        if (Window* w = FindQuiet(h); w && (w->frameFlags & FCF_TASKLIST)) return h;
-    return Sys().active;
+HWND MainFrame(const Held& lock) {
+    if (Window* w = FindQuiet(lock, lock->active); w && (w->classStyle & CS_FRAME)) return lock->active;
+    for (HWND h : lock->desktop)
+        if (Window* w = FindQuiet(lock, h); w && (w->frameFlags & FCF_TASKLIST)) return h;
+    return lock->active;
 }
 
 // The program's own window, which the host minimises and ends: the frame in
 // the task list, else the active one.
-HWND ProgramFrame() {
+HWND ProgramFrame(const Held& lock) {
     HWND frame = 0;
-    for (HWND h : Sys().desktop)
-        if (Window* w = FindQuiet(h); w && (w->frameFlags & FCF_TASKLIST)) frame = h;
-    return frame ? frame : MainFrame();
+    for (HWND h : lock->desktop)
+        if (Window* w = FindQuiet(lock, h); w && (w->frameFlags & FCF_TASKLIST)) frame = h;
+    return frame ? frame : MainFrame(lock);
 }
 
-bool Disabled(HWND hwnd) {
-    for (Window* w = FindQuiet(hwnd); w; w = FindQuiet(w->parent))
+bool Disabled(const Held& lock, HWND hwnd) {
+    for (Window* w = FindQuiet(lock, hwnd); w; w = FindQuiet(lock, w->parent))
         if (w->style & WS_DISABLED) return true;
     return false;
 }
 
 // The window a pointer event at screen (x, y) goes to, and the point in its coordinates.
-HWND PointerTarget(LONG x, LONG y, POINTL* local) {
-    HWND target = Sys().capture;
-    if (!FindQuiet(target)) target = HitTest(HWND_DESKTOP, POINTL{x, y}, true);
-    if (!target || Disabled(target)) return 0;
-    POINTL o = ScreenOrigin(target);
+HWND PointerTarget(const Held& lock, LONG x, LONG y, POINTL* local) {
+    HWND target = lock->capture;
+    if (!FindQuiet(lock, target)) target = HitTest(lock, HWND_DESKTOP, POINTL{x, y}, true);
+    if (!target || Disabled(lock, target)) return 0;
+    POINTL o = ScreenOrigin(lock, target);
     *local = POINTL{x - o.x, y - o.y};
     return target;
 }
 
-void PostPointer(HWND target, ULONG msg, POINTL p) {
-    PostToWindow(target, msg, MPFROM2SHORT(SHORT(p.x), SHORT(p.y)), MPFROM2SHORT(0, heldModifiers));
+void PostPointer(const Held& lock, HWND target, ULONG msg, POINTL p) {
+    PostToWindow(lock, target, msg, MPFROM2SHORT(SHORT(p.x), SHORT(p.y)), MPFROM2SHORT(0, lock->input.modifiers));
+}
+
+// Within the system's double-click tolerance of where the button went down.
+bool NearPress(const InputState& in, LONG x, LONG y) {
+    return std::abs(x - in.pressX) <= metrics::kDoubleClickPels && std::abs(y - in.pressY) <= metrics::kDoubleClickPels;
 }
 
 void Button(const display::Event& e) {
     if (e.button < 1 || e.button > 3) return;
     const ULONG step = ULONG(e.button - 1) * 3;
-    Lock lock(Sys().mutex);
-    heldModifiers = e.kc;
+    Held lock;
+    if (!lock) return;
+    InputState& in = lock->input;
+    in.modifiers = e.kc;
     POINTL p;
-    HWND target = PointerTarget(e.x, e.y, &p);
+    HWND target = PointerTarget(lock, e.x, e.y, &p);
     if (e.down) {
-        press = Press{e.button, e.x, e.y, false};
+        in.pressButton = e.button;
+        in.pressX = e.x;
+        in.pressY = e.y;
+        in.pressMoved = false;
         if (!target) return;
-        PostPointer(target, WM_BUTTON1DOWN + step, p);
-        HWND top = TopLevelOf(target);
-        lock.unlock();
+        PostPointer(lock, target, WM_BUTTON1DOWN + step, p);
+        HWND top = TopLevelOf(lock, target);
+        lock.Unlock();
         if (top) Activate(top);  // a press activates the window it hits
         return;
     }
-    if (!target) {
-        press = Press{};
-        return;
-    }
-    PostPointer(target, WM_BUTTON1UP + step, p);
-    if (press.button == e.button && !press.moved && press.x == e.x && press.y == e.y)
-        PostPointer(target, WM_BUTTON1CLICK + step, p);
-    press = Press{};
+    const bool click = in.pressButton == e.button && !in.pressMoved && NearPress(in, e.x, e.y);
+    in.pressButton = 0;
+    if (!target) return;
+    PostPointer(lock, target, WM_BUTTON1UP + step, p);
+    if (click) PostPointer(lock, target, WM_BUTTON1CLICK + step, p);
 }
 
 void Motion(const display::Event& e) {
-    Lock lock(Sys().mutex);
-    if (press.button && (e.x != press.x || e.y != press.y)) press.moved = true;
+    Held lock;
+    if (!lock) return;
+    InputState& in = lock->input;
+    if (in.pressButton && !NearPress(in, e.x, e.y)) in.pressMoved = true;
     POINTL p;
-    if (HWND target = PointerTarget(e.x, e.y, &p)) PostPointer(target, WM_MOUSEMOVE, p);
+    if (HWND target = PointerTarget(lock, e.x, e.y, &p)) PostPointer(lock, target, WM_MOUSEMOVE, p);
 }
 
 // The system's own accelerator: F10 opens the menu bar of the focus window's
 // frame before any window sees the key, so it works whatever the client does
 // with keys.
-bool MenuKey(const display::Event& e, HWND target) {
+bool MenuKey(const Held& lock, const display::Event& e, HWND target) {
     if (e.vk != VK_F10 || (e.kc & (KC_SHIFT | KC_CTRL | KC_ALT))) return false;
-    HWND frame = TopLevelOf(target);
-    if (!WinWindowFromID(frame, FID_MENU)) return false;
-    if (e.down && !e.repeat) PostToWindow(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_APPMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    HWND frame = TopLevelOf(lock, target);
+    if (!ChildWithId(lock, frame, FID_MENU)) return false;
+    if (e.down && !e.repeat) PostToWindow(lock, frame, WM_SYSCOMMAND, MPFROMSHORT(SC_APPMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     return true;
 }
 
 // Alt with a letter goes first to the menu bar of the focus window's frame,
 // which takes it when one of its items has that mnemonic.
-HWND MnemonicMenu(const display::Event& e, HWND target) {
+HWND MnemonicMenu(const Held& lock, const display::Event& e, HWND target) {
     if (!e.down || !e.ch || (e.kc & (KC_ALT | KC_CTRL)) != KC_ALT) return NULLHANDLE;
-    HWND menu = WinWindowFromID(TopLevelOf(target), FID_MENU);
+    HWND menu = ChildWithId(lock, TopLevelOf(lock, target), FID_MENU);
     return menu != target ? menu : NULLHANDLE;
 }
 
 void Key(const display::Event& e) {
     HWND target, menu;
     {
-        Lock lock(Sys().mutex);
-        heldModifiers = e.kc;
-        target = FindQuiet(Sys().focus) ? Sys().focus : Sys().active;
-        if (!target || Disabled(target) || MenuKey(e, target)) return;
-        menu = MnemonicMenu(e, target);
+        Held lock;
+        if (!lock) return;
+        lock->input.modifiers = e.kc;
+        target = FindQuiet(lock, lock->focus) ? lock->focus : lock->active;
+        if (!target || Disabled(lock, target) || MenuKey(lock, e, target)) return;
+        menu = MnemonicMenu(lock, e, target);
     }
     // the menu's procedure runs without the lock, as every procedure does
     if (menu && WinSendMsg(menu, WM_CHAR, CharMp1(e), CharMp2(e))) return;
-    Lock lock(Sys().mutex);
-    PostToWindow(target, WM_CHAR, CharMp1(e), CharMp2(e));
+    Held lock;
+    PostToWindow(lock, target, WM_CHAR, CharMp1(e), CharMp2(e));
 }
 
 }  // namespace
@@ -139,20 +143,21 @@ void TranslateEvent(const display::Event& e) {
     case Kind::Button: Button(e); break;
     case Kind::Motion: Motion(e); break;
     case Kind::Close: {
-        Lock lock(Sys().mutex);
-        if (HWND frame = MainFrame()) PostToWindow(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        Held lock;
+        if (HWND frame = MainFrame(lock)) PostToWindow(lock, frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         break;
     }
     case Kind::Minimize:
     case Kind::Restore: {
-        Lock lock(Sys().mutex);
+        Held lock;
+        if (!lock) break;
         // The host did it already: only the frame follows.
-        SetMinimized(ProgramFrame(), e.kind == Kind::Minimize, false);
+        SetMinimized(lock, ProgramFrame(lock), e.kind == Kind::Minimize, false);
         break;
     }
     case Kind::Repaint: {
-        Lock lock(Sys().mutex);
-        if (display::Display* d = display::Current()) DamageScreen(RECTL{0, 0, d->Width(), d->Height()});
+        Held lock;
+        if (display::Display* d = display::Current()) DamageScreen(lock, RECTL{0, 0, d->Width(), d->Height()});
         break;
     }
     case Kind::Quit: Shutdown(); break;
@@ -161,9 +166,9 @@ void TranslateEvent(const display::Event& e) {
         // As a close from the desktop, once the dialogs in the way are gone:
         // the main window's close saves what the user chose.
         DismissAllDialogs(DID_CANCEL);
-        Lock lock(Sys().mutex);
-        if (HWND frame = ProgramFrame())
-            PostToWindow(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        Held lock;
+        if (HWND frame = ProgramFrame(lock))
+            PostToWindow(lock, frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         break;
     }
     }

@@ -1,6 +1,4 @@
 // Invalid areas, WM_PAINT's presentation spaces and the simple fill calls.
-#include <unordered_map>
-
 #include "gpi/target.h"
 #include "win/system.h"
 
@@ -8,68 +6,48 @@ using namespace pm::win;
 
 namespace {
 
-struct PaintSpace {
-    HWND top;
-    RECTL clip;  // in the top-level window's coordinates
-};
-
-std::unordered_map<HPS, PaintSpace>& Spaces() {
-    static auto* spaces = new std::unordered_map<HPS, PaintSpace>;
-    return *spaces;
-}
-
 // The part of a window its ancestors leave visible, in its top-level window's coordinates.
-RECTL VisibleInTop(HWND hwnd) {
-    Window* w = FindQuiet(hwnd);
-    POINTL o = OriginInTopLevel(hwnd);
+RECTL VisibleInTop(const Held& lock, HWND hwnd) {
+    Window* w = FindQuiet(lock, hwnd);
+    POINTL o = OriginInTopLevel(lock, hwnd);
     RECTL r{o.x, o.y, o.x + w->cx, o.y + w->cy};
-    for (HWND h = w->parent; Window* a = FindQuiet(h); h = a->parent) {
+    for (HWND h = w->parent; Window* a = FindQuiet(lock, h); h = a->parent) {
         if (IsTopLevel(*a)) {
             r = Intersect(r, RECTL{0, 0, a->cx, a->cy});
             break;
         }
-        POINTL ao = OriginInTopLevel(h);
+        POINTL ao = OriginInTopLevel(lock, h);
         r = Intersect(r, RECTL{ao.x, ao.y, ao.x + a->cx, ao.y + a->cy});
     }
     return r;
 }
 
 // A space on the window's top-level surface, clipped to 'area' (window coordinates).
-HPS OpenSpace(HWND hwnd, RECTL area) {
-    HWND top = TopLevelOf(hwnd);
-    Window* t = FindQuiet(top);
-    POINTL origin = OriginInTopLevel(hwnd);
+HPS OpenSpace(const Held& lock, HWND hwnd, RECTL area) {
+    HWND top = TopLevelOf(lock, hwnd);
+    Window* t = FindQuiet(lock, top);
+    POINTL origin = OriginInTopLevel(lock, hwnd);
     if (!t || !t->backing) {
         // Nothing shows, but the caller still gets a space to draw into.
         auto nowhere = std::make_shared<pm::Surface>(1, 1, pm::PixelFormat::Xrgb8888);
-        HPS hps = pm::gpi::CreateWindowPS(std::move(nowhere), POINTL{0, 0}, RECTL{0, 0, 0, 0});
-        if (hps) Spaces()[hps] = PaintSpace{0, RECTL{0, 0, 0, 0}};
-        return hps;
+        return pm::gpi::CreateWindowPS(std::move(nowhere), POINTL{0, 0}, RECTL{0, 0, 0, 0});
     }
-    RECTL clip = Intersect(VisibleInTop(hwnd), Offset(area, origin.x, origin.y));
-    HPS hps = pm::gpi::CreateWindowPS(t->backing, origin, clip);
-    if (hps) Spaces()[hps] = PaintSpace{top, clip};
-    return hps;
+    RECTL clip = Intersect(VisibleInTop(lock, hwnd), Translate(area, origin.x, origin.y));
+    return pm::gpi::CreateWindowPS(t->backing, origin, clip, top);
 }
 
 BOOL CloseSpace(HPS hps) {
-    Lock lock(Sys().mutex);
-    auto it = Spaces().find(hps);
-    if (it == Spaces().end()) {
-        pm::SetLastError(PMERR_INVALID_HPS);
-        return FALSE;
-    }
-    PaintSpace space = it->second;
-    Spaces().erase(it);
-    if (Window* t = FindQuiet(space.top); t && IsShown(space.top) && !IsEmpty(space.clip))
-        DamageScreen(Offset(space.clip, t->x, t->y));
-    lock.unlock();
-    GpiDestroyPS(hps);
+    HWND top = 0;
+    RECTL clip;
+    if (!pm::gpi::ReleaseWindowPS(hps, &top, &clip)) return FALSE;
+    Held lock;
+    if (Window* t = FindQuiet(lock, top); t && IsShown(lock, top) && !IsEmpty(clip))
+        DamageScreen(lock, Translate(clip, t->x, t->y));
     return TRUE;
 }
 
-void ValidateLocked(HWND hwnd, const RECTL* rect, bool children) {
-    Window* w = FindQuiet(hwnd);
+void ValidateLocked(const Held& lock, HWND hwnd, const RECTL* rect, bool children) {
+    Window* w = FindQuiet(lock, hwnd);
     if (!w) return;
     if (w->invalid) {
         // One rectangle per window: it shrinks only where a band is cut off whole.
@@ -92,13 +70,13 @@ void ValidateLocked(HWND hwnd, const RECTL* rect, bool children) {
     }
     if (!children) return;
     for (HWND c : w->children) {
-        Window* cw = FindQuiet(c);
+        Window* cw = FindQuiet(lock, c);
         if (!cw) continue;
         if (rect) {
-            RECTL r = Offset(*rect, -cw->x, -cw->y);
-            ValidateLocked(c, &r, true);
+            RECTL r = Translate(*rect, -cw->x, -cw->y);
+            ValidateLocked(lock, c, &r, true);
         } else {
-            ValidateLocked(c, nullptr, true);
+            ValidateLocked(lock, c, nullptr, true);
         }
     }
 }
@@ -107,48 +85,49 @@ void ValidateLocked(HWND hwnd, const RECTL* rect, bool children) {
 
 namespace pm::win {
 
-void InvalidateLocked(HWND hwnd, const RECTL* rect, bool children) {
-    Window* w = FindQuiet(hwnd);
+void InvalidateLocked(const Held& lock, HWND hwnd, const RECTL* rect, bool children) {
+    Window* w = FindQuiet(lock, hwnd);
     if (!w) return;
     RECTL r = RECTL{0, 0, w->cx, w->cy};
     if (rect) r = Intersect(r, *rect);
     if (!IsEmpty(r)) {
         w->update = w->invalid ? Union(w->update, r) : r;
         w->invalid = true;
-        if (Queue* q = Sys().queues.Get(w->queue).get()) NotifyQueue(*q);
+        if (Queue* q = FindQueue(lock, w->queue)) NotifyQueue(lock, *q);
     }
     if (!children) return;
     for (HWND c : w->children) {
-        Window* cw = FindQuiet(c);
+        Window* cw = FindQuiet(lock, c);
         if (!cw) continue;
-        RECTL cr = Offset(r, -cw->x, -cw->y);
-        if (!IsEmpty(r)) InvalidateLocked(c, &cr, true);
+        RECTL cr = Translate(r, -cw->x, -cw->y);
+        if (!IsEmpty(r)) InvalidateLocked(lock, c, &cr, true);
     }
 }
 
 }  // namespace pm::win
 
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
-    Lock lock(Sys().mutex);
+    Held lock;
     if (hwnd == HWND_DESKTOP) {
-        for (HWND top : Sys().desktop) InvalidateLocked(top, nullptr, true);
+        if (!lock) return TRUE;
+        for (HWND top : lock->desktop) InvalidateLocked(lock, top, nullptr, true);
         return TRUE;
     }
-    if (!Find(hwnd)) return FALSE;
-    InvalidateLocked(hwnd, prcl, fIncludeChildren);
+    if (!Find(lock, hwnd)) return FALSE;
+    InvalidateLocked(lock, hwnd, prcl, fIncludeChildren);
     return TRUE;
 }
 
 BOOL WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
-    Lock lock(Sys().mutex);
-    if (!Find(hwnd)) return FALSE;
-    ValidateLocked(hwnd, prcl, fIncludeChildren);
+    Held lock;
+    if (!Find(lock, hwnd)) return FALSE;
+    ValidateLocked(lock, hwnd, prcl, fIncludeChildren);
     return TRUE;
 }
 
 HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
-    Lock lock(Sys().mutex);
-    Window* w = Find(hwnd);
+    Held lock;
+    Window* w = Find(lock, hwnd);
     if (!w) return 0;
     RECTL update = w->invalid ? Intersect(w->update, RECTL{0, 0, w->cx, w->cy}) : RECTL{0, 0, 0, 0};
     w->invalid = false;
@@ -156,11 +135,11 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
     // over them is drawn again; a WS_CLIPCHILDREN parent paints around them.
     if (!(w->style & WS_CLIPCHILDREN) && !IsEmpty(update))
         for (HWND c : w->children)
-            if (Window* cw = FindQuiet(c); cw && (cw->style & WS_VISIBLE)) {
-                RECTL r = Offset(update, -cw->x, -cw->y);
-                InvalidateLocked(c, &r, true);
+            if (Window* cw = FindQuiet(lock, c); cw && (cw->style & WS_VISIBLE)) {
+                RECTL r = Translate(update, -cw->x, -cw->y);
+                InvalidateLocked(lock, c, &r, true);
             }
-    HPS hps = OpenSpace(hwnd, update);
+    HPS hps = OpenSpace(lock, hwnd, update);
     if (prclPaint) *prclPaint = update;
     return hps;
 }
@@ -168,10 +147,10 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
 BOOL WinEndPaint(HPS hps) { return CloseSpace(hps); }
 
 HPS WinGetPS(HWND hwnd) {
-    Lock lock(Sys().mutex);
-    Window* w = Find(hwnd);
+    Held lock;
+    Window* w = Find(lock, hwnd);
     if (!w) return 0;
-    return OpenSpace(hwnd, RECTL{0, 0, w->cx, w->cy});
+    return OpenSpace(lock, hwnd, RECTL{0, 0, w->cx, w->cy});
 }
 
 BOOL WinReleasePS(HPS hps) { return CloseSpace(hps); }
@@ -179,20 +158,20 @@ BOOL WinReleasePS(HPS hps) { return CloseSpace(hps); }
 BOOL WinUpdateWindow(HWND hwnd) {
     std::vector<HWND> order;
     {
-        Lock lock(Sys().mutex);
-        if (!Find(hwnd)) return FALSE;
+        Held lock;
+        if (!Find(lock, hwnd)) return FALSE;
         // The window and its children, parents first.
         order.push_back(hwnd);
         for (size_t i = 0; i < order.size(); ++i)
-            if (Window* w = FindQuiet(order[i]))
+            if (Window* w = FindQuiet(lock, order[i]))
                 for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) order.push_back(*it);
     }
     for (HWND h : order) {
         bool invalid;
         {
-            Lock lock(Sys().mutex);
-            Window* w = FindQuiet(h);
-            invalid = w && w->invalid && IsShown(h);
+            Held lock;
+            Window* w = FindQuiet(lock, h);
+            invalid = w && w->invalid && IsShown(lock, h);
         }
         if (invalid) WinSendMsg(h, WM_PAINT, nullptr, nullptr);
     }

@@ -6,14 +6,14 @@ using namespace pm::win;
 
 namespace {
 
-RECTL ScreenRect(HWND hwnd, const Window& w) {
-    POINTL o = ScreenOrigin(hwnd);
+RECTL ScreenRect(const Held& lock, HWND hwnd, const Window& w) {
+    POINTL o = ScreenOrigin(lock, hwnd);
     return RECTL{o.x, o.y, o.x + w.cx, o.y + w.cy};
 }
 
-bool ValidBehind(const Window& w, HWND behind) {
+bool ValidBehind(const Held& lock, const Window& w, HWND behind) {
     if (behind == HWND_TOP || behind == HWND_BOTTOM) return true;
-    Window* b = FindQuiet(behind);
+    Window* b = FindQuiet(lock, behind);
     return b && b->parent == w.parent;
 }
 
@@ -21,23 +21,23 @@ bool ValidBehind(const Window& w, HWND behind) {
 
 namespace pm::win {
 
-void SetMinimized(HWND hwnd, bool minimized, bool tellDisplay) {
-    Window* w = FindQuiet(hwnd);
+void SetMinimized(const Held& lock, HWND hwnd, bool minimized, bool tellDisplay) {
+    Window* w = FindQuiet(lock, hwnd);
     if (!w || !IsTopLevel(*w) || w->minimized == minimized) return;
-    if (minimized) DamageWindow(hwnd);
+    if (minimized) DamageWindow(lock, hwnd);
     w->minimized = minimized;
-    if (!minimized) DamageWindow(hwnd);
+    if (!minimized) DamageWindow(lock, hwnd);
     if (tellDisplay && (w->frameFlags & FCF_TASKLIST))
         if (display::Display* d = display::Current()) minimized ? d->Minimize() : d->Restore();
 }
 
-HWND HitTest(HWND parent, POINTL p, bool children) {
-    for (HWND h : ChildList(parent)) {
-        Window* w = FindQuiet(h);
+HWND HitTest(const Held& lock, HWND parent, POINTL p, bool children) {
+    for (HWND h : ChildList(lock, parent)) {
+        Window* w = FindQuiet(lock, h);
         if (!w || !(w->style & WS_VISIBLE) || w->minimized) continue;
         if (p.x < w->x || p.y < w->y || p.x >= w->x + w->cx || p.y >= w->y + w->cy) continue;
         if (!children) return h;
-        HWND inner = HitTest(h, POINTL{p.x - w->x, p.y - w->y}, true);
+        HWND inner = HitTest(lock, h, POINTL{p.x - w->x, p.y - w->y}, true);
         return inner ? inner : h;
     }
     return 0;
@@ -46,20 +46,20 @@ HWND HitTest(HWND parent, POINTL p, bool children) {
 }  // namespace pm::win
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
-    Lock lock(Sys().mutex);
-    Window* w = Find(hwnd);
+    Held lock;
+    Window* w = Find(lock, hwnd);
     if (!w) return FALSE;
-    if ((fl & SWP_ZORDER) && !ValidBehind(*w, hwndInsertBehind)) {
+    if ((fl & SWP_ZORDER) && !ValidBehind(lock, *w, hwndInsertBehind)) {
         pm::SetLastError(PMERR_INVALID_HWND);
         return FALSE;
     }
     const LONG oldCx = w->cx, oldCy = w->cy;
-    const bool shownBefore = IsShown(hwnd);
+    const bool shownBefore = IsShown(lock, hwnd);
     const RECTL oldRect = RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy};
-    const RECTL oldScreen = ScreenRect(hwnd, *w);
+    const RECTL oldScreen = ScreenRect(lock, hwnd, *w);
     const ULONG oldStyle = w->style;
 
-    if (fl & SWP_ZORDER) RestackChild(hwnd, hwndInsertBehind);
+    if (fl & SWP_ZORDER) RestackChild(lock, hwnd, hwndInsertBehind);
     if (fl & SWP_SIZE) {
         w->cx = std::max<LONG>(cx, 0);
         w->cy = std::max<LONG>(cy, 0);
@@ -70,47 +70,43 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     if (fl & SWP_SHOW) w->style |= WS_VISIBLE;
     if (fl & SWP_HIDE) w->style &= ~WS_VISIBLE;
-    if (fl & SWP_MINIMIZE) SetMinimized(hwnd, true, true);
-    if (fl & SWP_RESTORE) SetMinimized(hwnd, false, true);
+    if (fl & SWP_MINIMIZE) SetMinimized(lock, hwnd, true, true);
+    if (fl & SWP_RESTORE) SetMinimized(lock, hwnd, false, true);
 
     const bool sized = w->cx != oldCx || w->cy != oldCy;
     const bool moved = w->x != oldRect.xLeft || w->y != oldRect.yBottom;
-    const bool shownNow = IsShown(hwnd);
+    const bool shownNow = IsShown(lock, hwnd);
     const bool changed = sized || moved || (fl & SWP_ZORDER) || shownNow != shownBefore;
     if (IsTopLevel(*w)) {
         if (sized) AllocateBacking(*w);
-        if (changed && shownBefore) DamageScreen(oldScreen);
-        if (changed && shownNow) DamageWindow(hwnd);
+        if (changed && shownBefore) DamageScreen(lock, oldScreen);
+        if (changed && shownNow) DamageWindow(lock, hwnd);
     } else if (changed) {
         // A child lives in its top-level window's surface: what it covered and
         // where it is now are painted again.
-        if (shownBefore) InvalidateLocked(w->parent, &oldRect, true);
-        if (shownNow) InvalidateLocked(hwnd, nullptr, true);
+        if (shownBefore) InvalidateLocked(lock, w->parent, &oldRect, true);
+        if (shownNow) InvalidateLocked(lock, hwnd, nullptr, true);
     }
-    if (sized && ((w->classStyle & CS_SIZEREDRAW) || IsTopLevel(*w))) InvalidateLocked(hwnd, nullptr, true);
-    if (shownNow && !shownBefore) InvalidateLocked(hwnd, nullptr, true);
+    if (sized && ((w->classStyle & CS_SIZEREDRAW) || IsTopLevel(*w))) InvalidateLocked(lock, hwnd, nullptr, true);
+    if (shownNow && !shownBefore) InvalidateLocked(lock, hwnd, nullptr, true);
     const bool moveNotify = moved && (w->classStyle & CS_MOVENOTIFY);
     const bool visibilityChanged = (oldStyle ^ w->style) & WS_VISIBLE;
     const bool showing = w->style & WS_VISIBLE;
-    const bool wasActive = Sys().active == hwnd;
-    lock.unlock();
+    const bool wasActive = lock->active == hwnd;
+    const HWND top = (fl & SWP_ACTIVATE) ? TopLevelOf(lock, hwnd) : 0;
+    lock.Unlock();
 
     if (sized) WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(cx, cy));
     if (moveNotify) WinSendMsg(hwnd, WM_MOVE, nullptr, nullptr);
     if (visibilityChanged) WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(showing), nullptr);
-    if (fl & SWP_ACTIVATE) {
-        lock.lock();
-        HWND top = TopLevelOf(hwnd);
-        lock.unlock();
-        if (top) Activate(top);
-    }
+    if (top) Activate(top);
     if (((fl & SWP_HIDE) || (fl & SWP_MINIMIZE)) && wasActive) ActivateNext(0);
     return TRUE;
 }
 
 BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
-    Lock lock(Sys().mutex);
-    Window* w = Find(hwnd);
+    Held lock;
+    Window* w = Find(lock, hwnd);
     if (!w) return FALSE;
     if (!pswp) {
         pm::SetLastError(PMERR_INVALID_PARAMETERS);
@@ -123,20 +119,20 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
     pswp->cx = w->cx;
     pswp->cy = w->cy;
     pswp->hwnd = hwnd;
-    const std::vector<HWND>& list = ChildList(w->parent);
+    const std::vector<HWND>& list = ChildList(lock, w->parent);
     auto it = std::find(list.begin(), list.end(), hwnd);
     pswp->hwndInsertBehind = (it == list.begin() || it == list.end()) ? HWND_TOP : *(it - 1);
     return TRUE;
 }
 
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
-    Lock lock(Sys().mutex);
+    Held lock;
     if (hwnd == HWND_DESKTOP) {
         pm::display::Display* d = pm::display::Current();
         if (prclDest) *prclDest = RECTL{0, 0, d ? d->Width() : 0, d ? d->Height() : 0};
         return prclDest != nullptr;
     }
-    Window* w = Find(hwnd);
+    Window* w = Find(lock, hwnd);
     if (!w) return FALSE;
     if (!prclDest) {
         pm::SetLastError(PMERR_INVALID_PARAMETERS);
@@ -149,8 +145,8 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
 BOOL WinShowWindow(HWND hwnd, BOOL fShow) { return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE); }
 
 BOOL WinIsWindowVisible(HWND hwnd) {
-    Lock lock(Sys().mutex);
-    for (Window* w = Find(hwnd); w; w = FindQuiet(w->parent)) {
+    Held lock;
+    for (Window* w = Find(lock, hwnd); w; w = FindQuiet(lock, w->parent)) {
         if (!(w->style & WS_VISIBLE)) return FALSE;
         if (w->parent == HWND_DESKTOP) return TRUE;
         if (w->parent == HWND_OBJECT) return FALSE;
@@ -159,35 +155,35 @@ BOOL WinIsWindowVisible(HWND hwnd) {
 }
 
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
-    Lock lock(Sys().mutex);
-    Window* w = Find(hwnd);
+    Held lock;
+    Window* w = Find(lock, hwnd);
     if (!w) return FALSE;
     const bool was = !(w->style & WS_DISABLED);
     if (fEnable)
         w->style &= ~WS_DISABLED;
     else
         w->style |= WS_DISABLED;
-    if (was != bool(fEnable)) InvalidateLocked(hwnd, nullptr, true);
-    lock.unlock();
+    if (was != bool(fEnable)) InvalidateLocked(lock, hwnd, nullptr, true);
+    lock.Unlock();
     if (was != bool(fEnable)) WinSendMsg(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), nullptr);
     return TRUE;
 }
 
 BOOL WinIsWindowEnabled(HWND hwnd) {
-    Lock lock(Sys().mutex);
-    Window* w = Find(hwnd);
+    Held lock;
+    Window* w = Find(lock, hwnd);
     return w && !(w->style & WS_DISABLED);
 }
 
 BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
-    Lock lock(Sys().mutex);
-    auto origin = [](HWND h, POINTL* o) {
+    Held lock;
+    auto origin = [&lock](HWND h, POINTL* o) {
         if (h == HWND_DESKTOP) {
             *o = POINTL{0, 0};
             return true;
         }
-        if (!Find(h)) return false;
-        *o = ScreenOrigin(h);
+        if (!Find(lock, h)) return false;
+        *o = ScreenOrigin(lock, h);
         return true;
     };
     POINTL from, to;
@@ -204,18 +200,18 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
 }
 
 HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
-    Lock lock(Sys().mutex);
+    Held lock;
     if (!pptl) {
         pm::SetLastError(PMERR_INVALID_PARAMETERS);
         return 0;
     }
     if (hwnd == HWND_DESKTOP) {
-        HWND hit = HitTest(HWND_DESKTOP, *pptl, fChildren);
+        HWND hit = HitTest(lock, HWND_DESKTOP, *pptl, fChildren);
         return hit ? hit : HWND_DESKTOP;
     }
-    Window* w = Find(hwnd);
+    Window* w = Find(lock, hwnd);
     if (!w) return 0;
     if (pptl->x < 0 || pptl->y < 0 || pptl->x >= w->cx || pptl->y >= w->cy) return 0;
-    HWND hit = HitTest(hwnd, *pptl, fChildren);
+    HWND hit = HitTest(lock, hwnd, *pptl, fChildren);
     return hit ? hit : hwnd;
 }

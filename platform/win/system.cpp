@@ -1,42 +1,148 @@
 #include "win/system.h"
 
+#include <cassert>
+
+#include "base/handle_table.h"
 #include "display/display.h"
 
 namespace pm::win {
 
-System& Sys() {
-    static System* system = new System;
-    return *system;
+namespace {
+
+// The running window system, if any.
+struct Running {
+    std::mutex mutex;
+    std::shared_ptr<System> system;
+    size_t members = 0;  // anchor blocks joined
+};
+
+Running& TheRunning() {
+    static Running running;
+    return running;
 }
 
-Window* FindQuiet(HWND hwnd) { return Sys().windows.Get(hwnd).get(); }
+// The handle tables outlive every session, so handles of an ended one stay stale.
+HandleTable<Anchor>& Anchors() {
+    static HandleTable<Anchor> table(HandleTag::Anchor);
+    return table;
+}
+HandleTable<Queue>& Queues() {
+    static HandleTable<Queue> table(HandleTag::Queue);
+    return table;
+}
+HandleTable<Window>& Windows() {
+    static HandleTable<Window> table(HandleTag::Window);
+    return table;
+}
 
-Window* Find(HWND hwnd) {
-    Window* w = FindQuiet(hwnd);
+// Which system's lock this thread holds, so a second take is caught.
+thread_local const System* holding = nullptr;
+
+void NoteTaken(const System* s) {
+    assert(holding == nullptr && "the window system's lock is taken twice by one thread");
+    holding = s;
+}
+
+}  // namespace
+
+Held::Held() {
+    {
+        Running& r = TheRunning();
+        std::lock_guard guard(r.mutex);
+        system_ = r.system;
+    }
+    if (!system_) return;
+    NoteTaken(system_.get());
+    lock_ = std::unique_lock(system_->mutex);
+}
+
+Held::~Held() {
+    if (lock_.owns_lock()) holding = nullptr;
+}
+
+void Held::Unlock() {
+    lock_.unlock();
+    holding = nullptr;
+}
+
+void Held::Relock() {
+    NoteTaken(system_.get());
+    lock_.lock();
+}
+
+void Held::Wait() { system_->changed.wait(lock_); }
+
+void JoinSystem() {
+    Running& r = TheRunning();
+    std::lock_guard guard(r.mutex);
+    if (!r.system) r.system = std::make_shared<System>();
+    ++r.members;
+}
+
+void LeaveSystem(Held& lock) {
+    Running& r = TheRunning();
+    std::lock_guard guard(r.mutex);
+    if (r.members == 0 || --r.members > 0) return;
+    // Whatever the session left behind goes with it.
+    std::vector<HWND> left = lock->desktop;
+    left.insert(left.end(), lock->objects.begin(), lock->objects.end());
+    for (size_t i = 0; i < left.size(); ++i)
+        if (std::shared_ptr<Window> w = Windows().Remove(left[i]))
+            left.insert(left.end(), w->children.begin(), w->children.end());
+    Queues().ForEach([](ULONG h, Queue*) { Queues().Remove(h); });
+    Anchors().ForEach([](ULONG h, Anchor*) { Anchors().Remove(h); });
+    r.system.reset();  // the last token lets the system go
+}
+
+Window* FindQuiet(const Held& lock, HWND hwnd) { return lock ? Windows().Get(hwnd).get() : nullptr; }
+
+Window* Find(const Held& lock, HWND hwnd) {
+    Window* w = FindQuiet(lock, hwnd);
     if (!w) SetLastError(PMERR_INVALID_HWND);
     return w;
 }
 
-Queue* QueueOfThread() {
-    Queue* found = nullptr;
+Queue* FindQueue(const Held& lock, HMQ hmq) { return lock ? Queues().Get(hmq).get() : nullptr; }
+Anchor* FindAnchor(const Held& lock, HAB hab) { return lock ? Anchors().Get(hab).get() : nullptr; }
+
+HAB AddAnchor(const Held&, std::unique_ptr<Anchor> anchor) { return Anchors().Add(std::move(anchor)); }
+HMQ AddQueue(const Held&, std::unique_ptr<Queue> queue) { return Queues().Add(std::move(queue)); }
+HWND AddWindow(const Held&, std::unique_ptr<Window> window) { return Windows().Add(std::move(window)); }
+void RemoveAnchor(const Held&, HAB hab) { Anchors().Remove(hab); }
+void RemoveQueue(const Held&, HMQ hmq) { Queues().Remove(hmq); }
+std::shared_ptr<Window> RemoveWindow(const Held&, HWND hwnd) { return Windows().Remove(hwnd); }
+
+std::vector<Queue*> AllQueues(const Held& lock) {
+    std::vector<Queue*> all;
+    if (lock) Queues().ForEach([&](ULONG, Queue* q) { all.push_back(q); });
+    return all;
+}
+
+HAB AnchorOfThread(const Held& lock) {
+    HAB found = 0;
+    if (!lock) return found;
     const auto self = std::this_thread::get_id();
-    Sys().queues.ForEach([&](ULONG, Queue* q) {
-        if (q->thread == self) found = q;
+    Anchors().ForEach([&](ULONG h, Anchor* a) {
+        if (a->thread == self) found = h;
     });
     return found;
 }
 
-std::vector<HWND>& ChildList(HWND parent) {
-    System& s = Sys();
-    if (parent == HWND_DESKTOP) return s.desktop;
-    if (parent == HWND_OBJECT) return s.objects;
-    return s.windows.Get(parent).get()->children;
+HMQ QueueOfThread(const Held& lock) {
+    const Anchor* a = FindAnchor(lock, AnchorOfThread(lock));
+    return a && FindQueue(lock, a->queue) ? a->queue : 0;
+}
+
+std::vector<HWND>& ChildList(const Held& lock, HWND parent) {
+    if (parent == HWND_DESKTOP) return lock->desktop;
+    if (parent == HWND_OBJECT) return lock->objects;
+    return FindQuiet(lock, parent)->children;
 }
 
 bool IsTopLevel(const Window& w) { return w.parent == HWND_DESKTOP; }
 
-HWND TopLevelOf(HWND hwnd) {
-    for (Window* w = FindQuiet(hwnd); w; w = FindQuiet(hwnd)) {
+HWND TopLevelOf(const Held& lock, HWND hwnd) {
+    for (Window* w = FindQuiet(lock, hwnd); w; w = FindQuiet(lock, hwnd)) {
         if (w->parent == HWND_DESKTOP) return hwnd;
         if (w->parent == HWND_OBJECT) return 0;
         hwnd = w->parent;
@@ -44,34 +150,34 @@ HWND TopLevelOf(HWND hwnd) {
     return 0;
 }
 
-POINTL ScreenOrigin(HWND hwnd) {
+POINTL ScreenOrigin(const Held& lock, HWND hwnd) {
     POINTL p{0, 0};
-    for (Window* w = FindQuiet(hwnd); w; w = FindQuiet(w->parent)) {
+    for (Window* w = FindQuiet(lock, hwnd); w; w = FindQuiet(lock, w->parent)) {
         p.x += w->x;
         p.y += w->y;
     }
     return p;
 }
 
-POINTL OriginInTopLevel(HWND hwnd) {
+POINTL OriginInTopLevel(const Held& lock, HWND hwnd) {
     POINTL p{0, 0};
-    for (Window* w = FindQuiet(hwnd); w && !IsTopLevel(*w); w = FindQuiet(w->parent)) {
+    for (Window* w = FindQuiet(lock, hwnd); w && !IsTopLevel(*w); w = FindQuiet(lock, w->parent)) {
         p.x += w->x;
         p.y += w->y;
     }
     return p;
 }
 
-bool IsShown(HWND hwnd) {
-    for (Window* w = FindQuiet(hwnd); w; w = FindQuiet(w->parent)) {
+bool IsShown(const Held& lock, HWND hwnd) {
+    for (Window* w = FindQuiet(lock, hwnd); w; w = FindQuiet(lock, w->parent)) {
         if (!(w->style & WS_VISIBLE) || w->minimized || w->parent == HWND_OBJECT) return false;
         if (w->parent == HWND_DESKTOP) return true;
     }
     return false;
 }
 
-void NotifyQueue(Queue& q) {
-    Sys().changed.notify_all();
+void NotifyQueue(const Held& lock, Queue& q) {
+    lock->changed.notify_all();
     if (q.waitingOnDisplay)
         if (display::Display* d = display::Current()) d->Wake();
 }
@@ -79,8 +185,8 @@ void NotifyQueue(Queue& q) {
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     PFNWP proc = nullptr;
     {
-        Lock lock(Sys().mutex);
-        if (Window* w = FindQuiet(hwnd)) proc = w->proc;
+        Held lock;
+        if (Window* w = FindQuiet(lock, hwnd)) proc = w->proc;
     }
     return proc ? proc(hwnd, msg, mp1, mp2) : nullptr;
 }

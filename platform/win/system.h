@@ -1,9 +1,23 @@
-// The window system's own records: anchor blocks, queues, classes and the
-// window tree. One lock guards all of them; it is never held while a window
-// procedure runs, so procedures may call back into the system freely.
+// The window system's own records: anchor blocks, queues, classes, the
+// window tree, focus, the screen's damage and the pointer's state.
+//
+// Ownership: the first WinInitialize of the process starts the window system
+// (a System), the last WinTerminate ends it; nothing of it outlives that but
+// the handle tables, so a handle of an ended session stays stale.
+//
+// The lock rule: one plain mutex guards every record here.
+//  - Nothing below is read or written without it: the records are reached
+//    only through the token `Held`, and every function that needs the lock
+//    takes the token (`const Held&` to read, `Held&` when it may let go of
+//    the lock and take it again; such functions say so).
+//  - It is never held while a window procedure or the display's wait runs,
+//    so procedures may call back into the system freely; a function that
+//    lets go of it finds its records again afterwards.
+//  - It is never taken twice (it is not recursive): a thread that tries
+//    stops with an assertion in debug builds instead of deadlocking, and a
+//    wait therefore always releases the lock entirely.
 #pragma once
 
-#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -12,14 +26,19 @@
 #include <thread>
 #include <vector>
 
-#include "base/handle_table.h"
 #include "base/last_error.h"
 #include "base/surface.h"
 #include "pm.h"
+#include "base/rect.h"
 
 namespace pm::win {
 
-struct Queue;
+// The rectangle helpers, also for the calls outside the namespace.
+using pm::Contains;
+using pm::Intersect;
+using pm::IsEmpty;
+using pm::Translate;
+using pm::Union;
 
 struct Anchor {
     std::thread::id thread;
@@ -54,6 +73,12 @@ struct WindowClass {
     ULONG words;
 };
 
+// State a control class keeps for one of its windows (ControlData), by kind.
+struct ControlSlot {
+    const void* kind;
+    std::shared_ptr<void> data;
+};
+
 struct Window {
     HWND parent = 0;  // a window, HWND_DESKTOP or HWND_OBJECT
     HWND owner = 0;
@@ -70,6 +95,7 @@ struct Window {
     bool destroying = false;
     bool invalid = false;
     RECTL update{0, 0, 0, 0};  // window coordinates, valid when invalid
+    std::vector<ControlSlot> controls;
 
     // Top-level windows only.
     std::shared_ptr<Surface> backing;  // null while it has none
@@ -80,84 +106,128 @@ struct Window {
     ULONG frameFlags = 0;
 };
 
+// What the screen shows that the display has not been given yet.
+struct ScreenState {
+    uint64_t generation = ~uint64_t(0);  // of the display the windows' surfaces were made for
+    std::vector<RECTL> damage;
+};
+
+// The pointer and keyboard as the display thread last reported them.
+struct InputState {
+    // A press waiting for its release to become a click.
+    int pressButton = 0;
+    LONG pressX = 0, pressY = 0;
+    bool pressMoved = false;  // went farther than the click tolerance
+    USHORT modifiers = 0;     // KC_SHIFT / KC_CTRL / KC_ALT
+};
+
 struct System {
-    std::recursive_mutex mutex;
-    std::condition_variable_any changed;  // a queue got work or a send finished
-    HandleTable<Anchor> anchors{HandleTag::Anchor};
-    HandleTable<Queue> queues{HandleTag::Queue};
-    HandleTable<Window> windows{HandleTag::Window};
+    std::mutex mutex;                 // the one lock (see above)
+    std::condition_variable changed;  // a queue got work or a send finished
     std::vector<WindowClass> classes;
     std::vector<HWND> desktop;  // top-level windows, front first
     std::vector<HWND> objects;  // object windows
     HWND focus = 0, active = 0, capture = 0;
     HMQ pump = 0;  // the queue that serves the display
+    ScreenState screen;
+    InputState input;
 };
 
-// Lives for the whole process; never destroyed, so late calls at exit are safe.
-System& Sys();
-using Lock = std::unique_lock<std::recursive_mutex>;
+// The lock of the running window system, and the only way to its records.
+class Held {
+public:
+    // Takes the lock; an empty token (false) when no window system runs.
+    Held();
+    ~Held();
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
 
-// Lookups; the lock must be held. A failed one sets PMERR_INVALID_HWND.
-Window* Find(HWND hwnd);
-Window* FindQuiet(HWND hwnd);
-Queue* QueueOfThread();
-std::vector<HWND>& ChildList(HWND parent);
+    explicit operator bool() const { return system_ != nullptr; }
+    System* operator->() const { return system_.get(); }
+    System& operator*() const { return *system_; }
+
+    // Around calls out of the system (procedures, the display's wait).
+    void Unlock();
+    void Relock();
+    // Waits for System::changed, the lock released meanwhile.
+    void Wait();
+
+private:
+    std::shared_ptr<System> system_;
+    std::unique_lock<std::mutex> lock_;
+};
+
+// Starts the window system for a new anchor block, or joins the running one.
+void JoinSystem();
+// Ends the window system with its last anchor block.
+void LeaveSystem(Held& lock);
+
+// Handles: lookups of live objects, valid while the lock is held.
+// A failed Find sets PMERR_INVALID_HWND; FindQuiet does not.
+Window* Find(const Held& lock, HWND hwnd);
+Window* FindQuiet(const Held& lock, HWND hwnd);
+Queue* FindQueue(const Held& lock, HMQ hmq);
+Anchor* FindAnchor(const Held& lock, HAB hab);
+HAB AddAnchor(const Held& lock, std::unique_ptr<Anchor> anchor);
+HMQ AddQueue(const Held& lock, std::unique_ptr<Queue> queue);
+HWND AddWindow(const Held& lock, std::unique_ptr<Window> window);
+void RemoveAnchor(const Held& lock, HAB hab);
+void RemoveQueue(const Held& lock, HMQ hmq);
+// The record goes with the last user; messages still queued for it are dropped.
+std::shared_ptr<Window> RemoveWindow(const Held& lock, HWND hwnd);
+
+// Every live queue.
+std::vector<Queue*> AllQueues(const Held& lock);
+// The calling thread's anchor block and queue, 0 for none.
+HAB AnchorOfThread(const Held& lock);
+HMQ QueueOfThread(const Held& lock);
+
+std::vector<HWND>& ChildList(const Held& lock, HWND parent);
+// The child of parent (a window, HWND_DESKTOP or HWND_OBJECT) with the id, 0 for none.
+HWND ChildWithId(const Held& lock, HWND parent, USHORT id);
 bool IsTopLevel(const Window& w);
-HWND TopLevelOf(HWND hwnd);
+HWND TopLevelOf(const Held& lock, HWND hwnd);
 // The window's lower-left pel in screen and in its top-level window's coordinates.
-POINTL ScreenOrigin(HWND hwnd);
-POINTL OriginInTopLevel(HWND hwnd);
+POINTL ScreenOrigin(const Held& lock, HWND hwnd);
+POINTL OriginInTopLevel(const Held& lock, HWND hwnd);
 // Visible: WS_VISIBLE on the window and every ancestor, not under HWND_OBJECT, not minimised.
-bool IsShown(HWND hwnd);
+bool IsShown(const Held& lock, HWND hwnd);
 
 // Posts WM_QUIT to every queue not excluded by WinCancelShutdown.
 void Shutdown();
 // Queues a message for a live window on its thread's queue.
-bool PostToWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+bool PostToWindow(const Held& lock, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Queues a message on a queue and wakes its reader.
+bool PostToQueue(const Held& lock, Queue& q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Wakes the threads waiting for messages (the display too, for a queue waiting on it).
-void NotifyQueue(Queue& q);
-// Runs a window procedure without the lock; 0 for a dead window.
+void NotifyQueue(const Held& lock, Queue& q);
+// Runs a window procedure; 0 for a dead window. Called without the lock.
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// Painting and composition (paint.cpp, compositor.cpp); the lock must be held.
-void InvalidateLocked(HWND hwnd, const RECTL* rect, bool children);
+// Painting and composition (paint.cpp, compositor.cpp).
+void InvalidateLocked(const Held& lock, HWND hwnd, const RECTL* rect, bool children);
 // The screen area of a shown top-level window needs composing again.
-void DamageScreen(RECTL screenRect);
-void DamageWindow(HWND hwnd);
+void DamageScreen(const Held& lock, RECTL screenRect);
+void DamageWindow(const Held& lock, HWND hwnd);
 // Gives a top-level window a backing surface of its size in the display's
 // format; true when it got a new one (its content is gone).
 bool AllocateBacking(Window& w);
-bool HasDamage();
+bool HasDamage(const Held& lock);
 // Drops what the system keeps about a window that is going away.
-void ForgetWindow(HWND hwnd);
+void ForgetWindow(const Held& lock, HWND hwnd);
 
 // Moves a window within its siblings: behind HWND_TOP, HWND_BOTTOM or a sibling.
-void RestackChild(HWND hwnd, HWND behind);
+void RestackChild(const Held& lock, HWND hwnd, HWND behind);
 // Minimises or restores a top-level window; the display follows when told to.
-void SetMinimized(HWND hwnd, bool minimized, bool tellDisplay);
+void SetMinimized(const Held& lock, HWND hwnd, bool minimized, bool tellDisplay);
 
 // The shown window under a point given in the parent's coordinates, front first.
-HWND HitTest(HWND parent, POINTL p, bool children);
+HWND HitTest(const Held& lock, HWND parent, POINTL p, bool children);
 
 // Activation and focus (focus.cpp); called without the lock.
 void Activate(HWND topLevel);
 // After the active window went away: activates preferred if it is a shown
 // top-level window, else the front one.
 void ActivateNext(HWND preferred);
-
-inline RECTL Intersect(const RECTL& a, const RECTL& b) {
-    RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
-            std::min(a.yTop, b.yTop)};
-    if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) r = RECTL{0, 0, 0, 0};
-    return r;
-}
-inline bool IsEmpty(const RECTL& r) { return r.xLeft >= r.xRight || r.yBottom >= r.yTop; }
-inline RECTL Union(const RECTL& a, const RECTL& b) {
-    if (IsEmpty(a)) return b;
-    if (IsEmpty(b)) return a;
-    return RECTL{std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom), std::max(a.xRight, b.xRight),
-                 std::max(a.yTop, b.yTop)};
-}
-inline RECTL Offset(RECTL r, LONG dx, LONG dy) { return RECTL{r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy}; }
 
 }  // namespace pm::win

@@ -26,27 +26,35 @@ void InsertChild(std::vector<HWND>& list, HWND hwnd, HWND behind) {
 
 namespace pm::win {
 
-void RestackChild(HWND hwnd, HWND behind) {
-    Window* w = FindQuiet(hwnd);
+void RestackChild(const Held& lock, HWND hwnd, HWND behind) {
+    Window* w = FindQuiet(lock, hwnd);
     if (!w || behind == hwnd) return;
-    std::vector<HWND>& list = ChildList(w->parent);
+    std::vector<HWND>& list = ChildList(lock, w->parent);
     list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
     InsertChild(list, hwnd, behind);
+}
+
+HWND ChildWithId(const Held& lock, HWND parent, USHORT id) {
+    if (!lock || (parent != HWND_DESKTOP && parent != HWND_OBJECT && !FindQuiet(lock, parent))) return 0;
+    for (HWND child : ChildList(lock, parent))
+        if (Window* c = FindQuiet(lock, child); c && c->id == id) return child;
+    return 0;
 }
 
 }  // namespace pm::win
 
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
                      LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams) {
-    Lock lock(Sys().mutex);
-    Queue* q = QueueOfThread();
+    Held lock;
+    const HMQ hmq = QueueOfThread(lock);
+    Queue* q = FindQueue(lock, hmq);
     if (!q) {
         pm::SetLastError(PMERR_NO_MSG_QUEUE);
         return 0;
     }
-    if (hwndParent != HWND_DESKTOP && hwndParent != HWND_OBJECT && !Find(hwndParent)) return 0;
-    if (Special(hwndOwner) && !Find(hwndOwner)) return 0;
-    const WindowClass* cls = FindClass(pszClass, q->hab);
+    if (hwndParent != HWND_DESKTOP && hwndParent != HWND_OBJECT && !Find(lock, hwndParent)) return 0;
+    if (Special(hwndOwner) && !Find(lock, hwndOwner)) return 0;
+    const WindowClass* cls = FindClass(lock, pszClass, q->hab);
     if (!cls) {
         pm::SetLastError(PMERR_INVALID_PARAMETERS);
         return 0;
@@ -64,19 +72,16 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     w->cx = std::max<LONG>(cx, 0);
     w->cy = std::max<LONG>(cy, 0);
     w->words.assign(cls->words, 0);
-    w->queue = 0;
-    Sys().queues.ForEach([&](ULONG h, Queue* each) {
-        if (each == q) w->queue = h;
-    });
+    w->queue = hmq;
     w->thread = q->thread;
     if (hwndParent == HWND_DESKTOP) AllocateBacking(*w);
-    HWND hwnd = Sys().windows.Add(std::move(w));
+    HWND hwnd = AddWindow(lock, std::move(w));
     if (!hwnd) {
         pm::SetLastError(PMERR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    InsertChild(ChildList(hwndParent), hwnd, hwndInsertBehind);
-    lock.unlock();
+    InsertChild(ChildList(lock, hwndParent), hwnd, hwndInsertBehind);
+    lock.Unlock();
 
     CREATESTRUCT cs{pPresParams, pCtlData, id, hwndInsertBehind, hwndOwner, cy, cx, y, x, flStyle,
                     pszName, pszClass, hwndParent};
@@ -84,70 +89,65 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
         WinDestroyWindow(hwnd);
         return 0;
     }
-    lock.lock();
-    Window* made = FindQuiet(hwnd);
+    lock.Relock();
+    Window* made = FindQuiet(lock, hwnd);
     if (!made) return 0;
     const bool sized = made->cx || made->cy;
-    if (IsShown(hwnd)) {
-        InvalidateLocked(hwnd, nullptr, true);
-        DamageWindow(hwnd);
+    if (IsShown(lock, hwnd)) {
+        InvalidateLocked(lock, hwnd, nullptr, true);
+        DamageWindow(lock, hwnd);
     }
-    lock.unlock();
+    lock.Unlock();
     if (sized) WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));
     return hwnd;
 }
 
 BOOL WinDestroyWindow(HWND hwnd) {
-    Lock lock(Sys().mutex);
-    Window* w = Find(hwnd);
+    Held lock;
+    Window* w = Find(lock, hwnd);
     if (!w) return FALSE;
     if (w->destroying) return TRUE;
     w->destroying = true;
-    if (IsShown(hwnd)) {
-        if (IsTopLevel(*w))
-            DamageWindow(hwnd);
-        else if (Window* parent = FindQuiet(w->parent)) {
+    if (IsShown(lock, hwnd)) {
+        if (IsTopLevel(*w)) {
+            DamageWindow(lock, hwnd);
+        } else if (FindQuiet(lock, w->parent)) {
             RECTL r{w->x, w->y, w->x + w->cx, w->y + w->cy};
-            (void)parent;
-            InvalidateLocked(w->parent, &r, true);
+            InvalidateLocked(lock, w->parent, &r, true);
         }
     }
-    const bool wasActive = Sys().active == hwnd;
+    const bool wasActive = lock->active == hwnd;
     const HWND owner = w->owner;
     std::vector<HWND> children = w->children;
-    lock.unlock();
+    lock.Unlock();
     for (HWND child : children) WinDestroyWindow(child);
     WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
-    lock.lock();
-    w = FindQuiet(hwnd);
+    lock.Relock();
+    w = FindQuiet(lock, hwnd);
     if (!w) return TRUE;
-    std::vector<HWND>& siblings = ChildList(w->parent);
+    std::vector<HWND>& siblings = ChildList(lock, w->parent);
     siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
-    ForgetWindow(hwnd);
+    ForgetWindow(lock, hwnd);
     // Messages still queued for it are dropped when they come up (the handle is stale by then).
-    std::shared_ptr<Window> gone = Sys().windows.Remove(hwnd);
-    lock.unlock();
-    gone.reset();
-    if (wasActive) {
-        lock.lock();
-        HWND next = TopLevelOf(owner);
-        lock.unlock();
-        ActivateNext(next);
-    }
+    std::shared_ptr<Window> gone = RemoveWindow(lock, hwnd);
+    const HWND next = wasActive ? TopLevelOf(lock, owner) : 0;
+    lock.Unlock();
+    gone.reset();  // control states and surfaces go without the lock
+    if (wasActive) ActivateNext(next);
     return TRUE;
 }
 
 BOOL WinIsWindow(HAB, HWND hwnd) {
-    Lock lock(Sys().mutex);
-    return FindQuiet(hwnd) != nullptr;
+    Held lock;
+    return FindQuiet(lock, hwnd) != nullptr;
 }
 
 HWND WinQueryWindow(HWND hwnd, LONG cmd) {
-    Lock lock(Sys().mutex);
-    Window* w = Find(hwnd);
+    Held lock;
+    Window* w = Find(lock, hwnd);
     if (!w) return 0;
     auto sibling = [&](int step) -> HWND {
-        const std::vector<HWND>& list = ChildList(w->parent);
+        const std::vector<HWND>& list = ChildList(lock, w->parent);
         auto it = std::find(list.begin(), list.end(), hwnd);
         if (it == list.end()) return 0;
         long i = long(it - list.begin()) + step;
@@ -162,17 +162,15 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd) {
     case QW_NEXT: return sibling(1);
     case QW_PREV: return sibling(-1);
     case QW_NEXTTOP:
-    case QW_PREVTOP: return TopLevelOf(hwnd);
+    case QW_PREVTOP: return TopLevelOf(lock, hwnd);
     default: pm::SetLastError(PMERR_PARAMETER_OUT_OF_RANGE); return 0;
     }
 }
 
 HWND WinWindowFromID(HWND hwndParent, ULONG id) {
-    Lock lock(Sys().mutex);
-    if (hwndParent != HWND_DESKTOP && hwndParent != HWND_OBJECT && !Find(hwndParent)) return 0;
-    for (HWND child : ChildList(hwndParent))
-        if (Window* c = FindQuiet(child); c && c->id == USHORT(id)) return child;
-    return 0;
+    Held lock;
+    if (hwndParent != HWND_DESKTOP && hwndParent != HWND_OBJECT && !Find(lock, hwndParent)) return 0;
+    return ChildWithId(lock, hwndParent, USHORT(id));
 }
 
 namespace {
@@ -180,8 +178,8 @@ namespace {
 // Window words: index 0.. within the class's cbWindowData.
 template <typename T>
 bool Word(HWND hwnd, LONG index, T* read, const T* write) {
-    Lock lock(Sys().mutex);
-    Window* w = Find(hwnd);
+    Held lock;
+    Window* w = Find(lock, hwnd);
     if (!w) return false;
     if (index < 0 || size_t(index) + sizeof(T) > w->words.size()) {
         pm::SetLastError(PMERR_INVALID_PARAMETERS);
@@ -196,8 +194,8 @@ bool Word(HWND hwnd, LONG index, T* read, const T* write) {
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
     if (index == QWS_ID) {
-        Lock lock(Sys().mutex);
-        Window* w = Find(hwnd);
+        Held lock;
+        Window* w = Find(lock, hwnd);
         return w ? w->id : 0;
     }
     USHORT v = 0;
@@ -206,8 +204,8 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
 
 ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
     if (index == QWL_STYLE) {
-        Lock lock(Sys().mutex);
-        Window* w = Find(hwnd);
+        Held lock;
+        Window* w = Find(lock, hwnd);
         return w ? w->style : 0;
     }
     ULONG v = 0;
@@ -216,8 +214,8 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
 
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
     if (index == QWL_STYLE) {
-        Lock lock(Sys().mutex);
-        Window* w = Find(hwnd);
+        Held lock;
+        Window* w = Find(lock, hwnd);
         if (!w) return FALSE;
         w->style = ul;
         return TRUE;
@@ -233,8 +231,8 @@ PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
 BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) { return Word<PVOID>(hwnd, index, nullptr, &p); }
 
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
-    Lock lock(Sys().mutex);
-    Window* w = Find(hwnd);
+    Held lock;
+    Window* w = Find(lock, hwnd);
     if (!w || !pfnwp) return nullptr;
     PFNWP old = w->proc;
     w->proc = pfnwp;
@@ -242,28 +240,28 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
 }
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
-    Lock lock(Sys().mutex);
-    Window* w = Find(hwnd);
+    Held lock;
+    Window* w = Find(lock, hwnd);
     if (!w) return FALSE;
     w->text = pszText ? pszText : "";
-    InvalidateLocked(hwnd, nullptr, true);
+    InvalidateLocked(lock, hwnd, nullptr, true);
     if (w->classStyle & CS_FRAME) {
         // A frame's text is its title: the title bar and the task list show it.
         for (HWND child : w->children)
-            if (Window* c = FindQuiet(child); c && c->id == FID_TITLEBAR) {
+            if (Window* c = FindQuiet(lock, child); c && c->id == FID_TITLEBAR) {
                 c->text = w->text;
-                InvalidateLocked(child, nullptr, true);
+                InvalidateLocked(lock, child, nullptr, true);
             }
         if (w->frameFlags & FCF_TASKLIST)
             if (pm::display::Display* d = pm::display::Current()) d->SetTitle(w->text);
     }
-    if (Queue* q = Sys().queues.Get(w->queue).get()) NotifyQueue(*q);
+    if (Queue* q = FindQueue(lock, w->queue)) NotifyQueue(lock, *q);
     return TRUE;
 }
 
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
-    Lock lock(Sys().mutex);
-    Window* w = Find(hwnd);
+    Held lock;
+    Window* w = Find(lock, hwnd);
     if (!w) return 0;
     if (!pchBuffer || cchBufferMax <= 0) {
         pm::SetLastError(PMERR_INVALID_PARAMETERS);
@@ -276,7 +274,7 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
 }
 
 LONG WinQueryWindowTextLength(HWND hwnd) {
-    Lock lock(Sys().mutex);
-    Window* w = Find(hwnd);
+    Held lock;
+    Window* w = Find(lock, hwnd);
     return w ? LONG(w->text.size()) : 0;
 }

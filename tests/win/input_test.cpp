@@ -98,6 +98,36 @@ TEST_F(Input, ClicksGoToTheWindowUnderThePointerInItsOwnCoordinates) {
     WinDestroyWindow(top);
 }
 
+// A hand is not still: a release a few pels from the press is a click, one
+// beyond the system's double-click tolerance is not.
+TEST_F(Input, ClickToleratesJitterWithinTheDoubleClickDistance) {
+    HWND top = Make(HWND_DESKTOP, 50, 40, 100, 80, 0);
+    Pump();
+    const LONG tolerance = WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK);
+    struct Case {
+        LONG dx, dy;
+        bool click;
+    } cases[] = {{2, 0, true},          {-2, 2, true},          {0, -2, true},
+                 {tolerance, tolerance, true}, {tolerance + 1, 0, false}, {0, -tolerance - 1, false}};
+    for (const Case& c : cases) {
+        ClearLog();
+        display->Inject(Mouse(Event::Kind::Button, 1, true, 90, 70));
+        display->Inject(Mouse(Event::Kind::Motion, 0, false, 90 + c.dx, 70 + c.dy));
+        display->Inject(Mouse(Event::Kind::Button, 1, false, 90 + c.dx, 70 + c.dy));
+        Pump();
+        EXPECT_EQ(LogOf(WM_BUTTON1CLICK).size(), c.click ? 1u : 0u) << c.dx << ", " << c.dy;
+    }
+    // Out and back again within the tolerance is a drag, not a click.
+    ClearLog();
+    display->Inject(Mouse(Event::Kind::Button, 1, true, 90, 70));
+    display->Inject(Mouse(Event::Kind::Motion, 0, false, 90 + tolerance + 5, 70));
+    display->Inject(Mouse(Event::Kind::Motion, 0, false, 91, 70));
+    display->Inject(Mouse(Event::Kind::Button, 1, false, 91, 70));
+    Pump();
+    EXPECT_TRUE(LogOf(WM_BUTTON1CLICK).empty());
+    WinDestroyWindow(top);
+}
+
 TEST_F(Input, HostCloseEndsInCloseAndQuit) {
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER | FCF_TASKLIST;
     HWND client = 0;

@@ -44,6 +44,7 @@ public:
 
     bool WaitEvent(Event& event, int timeoutMs) override {
         std::unique_lock lock(mutex_);
+        unserved_ = false;
         if (TakeLocked(event)) return true;
         if (woken_) {
             woken_ = false;
@@ -62,6 +63,13 @@ public:
         if (TakeLocked(event)) return true;
         woken_ = false;
         return false;
+    }
+
+    void Unserved() override {
+        std::lock_guard lock(mutex_);
+        unserved_ = true;
+        events_.clear();  // for nobody
+        idle_.notify_all();
     }
 
     void Wake() override {
@@ -108,7 +116,7 @@ public:
 
     bool WaitIdle(int timeoutMs) override {
         std::unique_lock lock(mutex_);
-        auto idle = [&] { return waiting_ && events_.empty() && idleGeneration_ > idleAfter_; };
+        auto idle = [&] { return unserved_ || (waiting_ && events_.empty() && idleGeneration_ > idleAfter_); };
         if (timeoutMs < 0) {
             idle_.wait(lock, idle);
             return true;
@@ -154,6 +162,7 @@ private:
     std::deque<Event> events_;
     bool woken_ = false;
     bool waiting_ = false;
+    bool unserved_ = false;  // no queue reads input: idle whatever comes
     uint64_t idleGeneration_ = 0;  // counts entries of WaitEvent with nothing to do
     uint64_t idleAfter_ = 0;       // idle needs a generation beyond this one
 

@@ -259,8 +259,8 @@ namespace pm::win {
 void DismissAllDialogs(ULONG result) {
     std::vector<HWND> topLevel;
     {
-        Lock lock(Sys().mutex);
-        topLevel = Sys().desktop;
+        Held lock;
+        if (lock) topLevel = lock->desktop;
     }
     for (HWND h : topLevel)
         if (dialogs.Find(h)) WinDismissDlg(h, result);

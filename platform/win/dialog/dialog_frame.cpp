@@ -17,17 +17,17 @@ HWND CreateDialogFrame(const DialogLayout& layout, HWND parent, HWND owner) {
 PFNWP SubclassDialogFrame(HWND frame, PFNWP proc) { return WinSubclassWindow(frame, proc); }
 
 HAB DialogAnchor(HWND hwnd) {
-    Lock lock(Sys().mutex);
-    const Window* w = FindQuiet(hwnd);
-    const Queue* q = w ? Sys().queues.Get(w->queue).get() : nullptr;
+    Held lock;
+    const Window* w = FindQuiet(lock, hwnd);
+    const Queue* q = w ? FindQueue(lock, w->queue) : nullptr;
     return q ? q->hab : NULLHANDLE;
 }
 
 std::vector<HWND> TopLevelWindowsOfThread() {
-    Lock lock(Sys().mutex);
+    Held lock;
     std::vector<HWND> mine;
-    for (HWND h : Sys().desktop)
-        if (const Window* w = FindQuiet(h); w && w->thread == std::this_thread::get_id()) mine.push_back(h);
+    for (HWND h : lock->desktop)
+        if (const Window* w = FindQuiet(lock, h); w && w->thread == std::this_thread::get_id()) mine.push_back(h);
     return mine;
 }
 
