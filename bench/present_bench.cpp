@@ -41,7 +41,9 @@ struct PresentRig {
         }
         setenv("DISPLAY", server.Name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        display = pm::display::OpenSdl({}, &error);
+        pm::host::DisplayError why;
+        display = pm::display::OpenSdl({}, &why);
+        error = why.message;
     }
 };
 

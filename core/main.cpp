@@ -14,14 +14,14 @@
 namespace {
 
 int Render(const Options& o) {
-    // A reader that goes away (a FIFO, a pipe from "-") ends the export with
-    // an error line, not with the signal.
-    std::signal(SIGPIPE, SIG_IGN);
     LONG cx = o.width, cy = o.height;
     if (!o.sizeGiven) {
-        std::string error;
+        pm::host::DisplayError error;
         if (!pm::host::QueryDisplaySize(o.display, &cx, &cy, &error)) {
-            std::fprintf(stderr, "kaldovir: no display to take the size from; give --size WxH\n");
+            if (error.none)
+                std::fprintf(stderr, "kaldovir: no display to take the size from; give --size WxH\n");
+            else
+                std::fprintf(stderr, "kaldovir: %s\n", error.message.c_str());
             return 2;
         }
     }
@@ -39,24 +39,84 @@ int Render(const Options& o) {
     return rc;
 }
 
+int ListDisplays() {
+    std::vector<pm::host::Monitor> monitors;
+    pm::host::DisplayError error;
+    if (!pm::host::ListDisplays(&monitors, &error)) {
+        std::fprintf(stderr, "kaldovir: %s\n", error.message.c_str());
+        return 1;
+    }
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const pm::host::Monitor& m = monitors[i];
+        std::printf("%zu: %s %ldx%ld at %ld,%ld scale %s (%s)\n", i, m.name.empty() ? "-" : m.name.c_str(),
+                    long(m.width), long(m.height), long(m.x), long(m.y), m.scale.c_str(), m.via.c_str());
+    }
+    return 0;
+}
+
+// What --verify found, said once each time it changes; the run was exact
+// when every frame was.
+struct Verifier {
+    std::string last;
+    bool exact = true;
+    void operator()(const pm::host::ReadBack& r) {
+        std::string line;
+        if (!r.problem.empty()) {
+            line = "cannot verify the screen: " + r.problem;
+        } else if (r.differing == 0) {
+            line = "verify: exact: " + std::to_string(r.width) + " x " + std::to_string(r.height) + " pels";
+        } else {
+            line = "verify: " + std::to_string(r.differing) + " of " + std::to_string(long(r.width) * r.height) +
+                   " pels differ, within x " + std::to_string(r.box.xLeft) + ".." + std::to_string(r.box.xRight - 1) +
+                   ", y " + std::to_string(r.box.yBottom) + ".." + std::to_string(r.box.yTop - 1) +
+                   " (origin lower-left)";
+        }
+        exact = exact && r.problem.empty() && r.differing == 0;
+        if (line == last) return;
+        last = line;
+        std::printf("kaldovir: %s\n", line.c_str());
+        std::fflush(stdout);
+    }
+};
+
 int Run(const Options& o, int argc, char* argv[]) {
-    std::string error;
-    if (!pm::host::StartText(&error)) {
-        std::fprintf(stderr, "kaldovir: %s\n", error.c_str());
+    std::string text;
+    if (!pm::host::StartText(&text)) {
+        std::fprintf(stderr, "kaldovir: %s\n", text.c_str());
         return 1;
     }
-    if (!pm::host::OpenDisplay(pm::host::DisplayRequest{o.display}, &error)) {
-        std::fprintf(stderr, "kaldovir: %s\n", error.c_str());
+    Verifier verifier;
+    pm::host::DisplayRequest request;
+    request.monitor = o.display;
+    if (o.verify) request.readBack = [&verifier](const pm::host::ReadBack& r) { verifier(r); };
+    pm::host::DisplayError error;
+    std::vector<std::string> warnings;
+    if (!pm::host::OpenDisplay(request, &error, &warnings)) {
+        if (error.none)
+            std::fprintf(stderr, "kaldovir: %s; use --render FILE.png to write the test image without one\n",
+                         error.message.c_str());
+        else
+            std::fprintf(stderr, "kaldovir: %s\n", error.message.c_str());
         return 1;
     }
+    for (const std::string& w : warnings) std::fprintf(stderr, "kaldovir: warning: %s\n", w.c_str());
     int rc = PrgMain(argc, argv);
+    const std::string lost = pm::host::DisplayLost();
     pm::host::CloseDisplay();
+    if (!lost.empty()) {
+        std::fprintf(stderr, "kaldovir: %s\n", lost.c_str());
+        return 1;
+    }
+    if (o.verify && !verifier.exact) rc = 1;
     return rc;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A reader that goes away (a FIFO, a pipe from "-", a closed terminal)
+    // is an error where it is written to, not the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
@@ -72,6 +132,7 @@ int main(int argc, char* argv[]) {
         std::printf("kaldovir %s\n", KALDOVIR_VERSION);
         return 0;
     }
+    if (options.listDisplays) return ListDisplays();
     if (options.render) return Render(options);
     return Run(options, argc, argv);
 }

@@ -99,6 +99,10 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
                 return false;
             }
             o->display = n;
+        } else if (arg == "--list-displays") {
+            o->listDisplays = true;
+        } else if (arg == "--verify") {
+            o->verify = true;
         } else if (arg == "--render") {
             if (!takeValue()) return false;
             if (value.empty()) {
@@ -136,6 +140,10 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
     }
     if (!o->render && (o->sizeGiven || o->backgroundGiven || o->patternGiven)) {
         *error = "--size, --background and --pattern go with --render FILE.png";
+        return false;
+    }
+    if (o->render && (o->verify || o->listDisplays)) {
+        *error = "--verify and --list-displays go with the display, not with --render";
         return false;
     }
     if (o->render && !unknown.empty()) {
@@ -181,12 +189,16 @@ void PrintRow(const char* name, const std::string& text) {
 
 void PrintUsage() {
     std::printf(
-        "Usage: kaldovir [--display N] [--debug]\n"
+        "Usage: kaldovir [--display N] [--verify] [--debug]\n"
+        "       kaldovir --list-displays\n"
         "       kaldovir --render FILE.png [--size WxH] [--background N|NAME] [--pattern N|NAME]\n"
         "\n"
         "Fills the whole display with a test image, one image pel on every physical pixel.\n"
         "\nOptions:\n");
     PrintRow("--display N", "fill monitor N (from 0; default 0)");
+    PrintRow("--list-displays", "list the monitors with their number, native mode, position and scale");
+    PrintRow("--verify", "read the screen back after each frame and say whether it shows the image exactly "
+                         "(X11 without a compositor); exit status 1 when it once did not");
     PrintRow("--debug", "write a debug log to kaldovir.dbg");
     PrintRow("--render FILE.png", "write the screen-sized test image to FILE.png and quit, without a display");
     PrintRow("--size WxH", "size of that image (default: the display's size)");

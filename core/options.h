@@ -9,6 +9,8 @@ struct Options {
     bool help = false;
     bool version = false;
     int display = 0;  // which monitor, from 0
+    bool listDisplays = false;
+    bool verify = false;  // read the screen back and compare (X11)
     bool render = false;
     std::string renderFile;
     bool sizeGiven = false;

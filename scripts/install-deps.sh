@@ -11,7 +11,7 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ pkg-config
-           libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev"
+           libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev"
   [test]="libgtest-dev xvfb xdotool x11-apps imagemagick clang-14 libclang-rt-14-dev"
   [bench]="libbenchmark-dev libpixman-1-dev libcairo2-dev libxtst-dev"
   [package]="dpkg-dev file man-db lintian desktop-file-utils appstream"

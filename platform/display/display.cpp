@@ -10,6 +10,11 @@ std::unique_ptr<Display> current;
 uint64_t generation = 0;
 }  // namespace
 
+std::string NoSuchMonitor(int monitor, size_t count) {
+    return "display " + std::to_string(monitor) + " does not exist; " + std::to_string(count) +
+           (count == 1 ? " display" : " displays") + " found (0 .. " + std::to_string(int(count) - 1) + ")";
+}
+
 void Install(std::unique_ptr<Display> display) {
     std::unique_ptr<Display> old;
     {

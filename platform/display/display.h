@@ -9,6 +9,7 @@
 
 #include "base/surface.h"
 #include "pm.h"
+#include "pmhost.h"
 
 namespace pm::display {
 
@@ -40,6 +41,9 @@ struct Event {
     int button = 0;         // 1 left, 2 right, 3 middle
     LONG x = 0, y = 0;      // screen position, origin lower-left
 };
+
+// What reading the screen back found (the host's type).
+using Verification = host::ReadBack;
 
 class Display {
 public:
@@ -86,6 +90,9 @@ public:
     // (headless) counts this as idle.
     virtual void Unserved() {}
 };
+
+// "display 5 does not exist; 2 displays found (0 .. 1)"
+std::string NoSuchMonitor(int monitor, size_t count);
 
 // The display the desktop shows, owned by the platform. Installing replaces
 // (and closes) the previous one; null uninstalls.

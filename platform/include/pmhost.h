@@ -4,8 +4,10 @@
 // failure as one line in *error, and the host decides what the user sees.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pm.h"
 
@@ -18,17 +20,54 @@ inline constexpr LONG kMaxScreenSide = 32767;
 // host with a screen should not go on when this fails.
 bool StartText(std::string* error);
 
+// What reading the screen back found: how many of its pels are not the ones
+// presented, and the box around them (screen coordinates, origin lower-left,
+// inclusive-exclusive), or why it could not be read.
+struct ReadBack {
+    LONG width = 0, height = 0;  // the pels compared
+    LONG differing = 0;
+    RECTL box{0, 0, 0, 0};
+    std::string problem;
+};
+
 struct DisplayRequest {
     int monitor = 0;  // 0 is the first
+    // When set, the screen is read back after each frame and compared with
+    // it (X11 without a compositor), and this hears what was found.
+    std::function<void(const ReadBack&)> readBack;
+};
+
+// Why a display call failed, one line; none: there is no display at all.
+struct DisplayError {
+    std::string message;
+    bool none = false;
 };
 
 // Opens the real display on the monitor asked for, at its native mode, and
-// makes it the desktop's screen until CloseDisplay.
-bool OpenDisplay(const DisplayRequest& request, std::string* error);
+// makes it the desktop's screen until CloseDisplay. Natively on Wayland
+// where a session is there; SDL_VIDEODRIVER (a list, any case) chooses as
+// SDL reads it. After the window is up it is checked to cover exactly that
+// monitor's pixels: on another monitor it fails; where it works but not
+// one pel per pixel (a scaled output, part of the monitor), *warnings gets
+// one line each.
+bool OpenDisplay(const DisplayRequest& request, DisplayError* error, std::vector<std::string>* warnings);
 void CloseDisplay();
+// Why the open display went away while the program ran (the connection
+// broke); empty while it works.
+std::string DisplayLost();
+
+struct Monitor {
+    std::string name;
+    LONG x = 0, y = 0;            // position on the desktop, in the desktop's units
+    LONG width = 0, height = 0;   // native mode in physical pixels
+    std::string scale;            // how the desktop scales it ("1", "2", "1.5")
+    std::string via;              // the host it was read from ("wayland", "x11" ...)
+};
+// The monitors, in --display order, without opening a window.
+bool ListDisplays(std::vector<Monitor>* monitors, DisplayError* error);
 
 // The native size of a monitor, without opening a window.
-bool QueryDisplaySize(int monitor, LONG* cx, LONG* cy, std::string* error);
+bool QueryDisplaySize(int monitor, LONG* cx, LONG* cy, DisplayError* error);
 
 // Writes `area` of a bitmap (inclusive-exclusive, origin lower-left) as an
 // RGB PNG at path. A file appears complete or not at all, with the mode and

@@ -1,8 +1,4 @@
 // Anchor blocks, message queues and the system's shutdown.
-#include <semaphore.h>
-
-#include <csignal>
-
 #include "display/display.h"
 #include "win/compositor.h"
 #include "win/system.h"
@@ -10,30 +6,6 @@
 namespace pm::win {
 
 namespace {
-
-sem_t shutdownSignal;
-
-void OnShutdownSignal(int) { sem_post(&shutdownSignal); }  // async-signal-safe
-
-// SIGTERM and SIGINT end the session: a watcher thread turns the signal into
-// WM_QUIT for every queue that has not opted out.
-void InstallShutdownHandler() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        sem_init(&shutdownSignal, 0, 0);
-        std::thread([] {
-            for (;;) {
-                if (sem_wait(&shutdownSignal) == 0) Shutdown();
-            }
-        }).detach();
-        struct sigaction sa {};
-        sa.sa_handler = OnShutdownSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &sa, nullptr);
-        sigaction(SIGINT, &sa, nullptr);
-    });
-}
 
 // The calling thread's own anchor block, else null with the error set.
 Anchor* OwnAnchor(const Held& lock, HAB hab) {
@@ -58,7 +30,6 @@ void Shutdown() {
 using namespace pm::win;
 
 HAB WinInitialize(ULONG) {
-    InstallShutdownHandler();
     {
         Held lock;
         if (HAB hab = AnchorOfThread(lock)) return hab;  // one per thread

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "auxiliary/auxiliary.h"
 #include "core/prgdata.h"
 #include "display/headless/headless.h"
+#include "win/system.h"
 
 namespace {
 
@@ -183,8 +183,8 @@ TEST_F(ObjectThreads, SystemShutdownDoesNotEndThem) {
     ASSERT_NE(AwaitWindow(record_.hwndObject0), NULLHANDLE);
     ASSERT_NE(AwaitWindow(record_.hwndObject1), NULLHANDLE);
 
-    // A termination signal posts WM_QUIT to every queue not left out.
-    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    // The session's end posts WM_QUIT to every queue not left out.
+    pm::win::Shutdown();
     QMSG qmsg{};
     bool quitSeen = false;
     for (int i = 0; i < 2000 && !quitSeen; ++i) {

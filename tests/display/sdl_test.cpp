@@ -5,7 +5,12 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <thread>
 
 #include "display/sdl/sdl_keys.h"
 #include "display/xvfb_server.h"
@@ -100,35 +105,39 @@ private:
 };
 
 TEST(SdlOpen, WithoutADisplayFailsWithOneLineAndNoVirtualFallback) {
-    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
     for (const char* x : {static_cast<const char*>(nullptr), ":9999"}) {  // unset, unreachable
         ScopedEnv display("DISPLAY", x);
-        std::string error;
+        host::DisplayError error;
         EXPECT_FALSE(OpenSdl({}, &error));
-        EXPECT_NE(error.find("no display found"), std::string::npos) << error;
-        EXPECT_NE(error.find("--render"), std::string::npos) << error;
-        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_TRUE(error.none);
+        EXPECT_NE(error.message.find("no display found"), std::string::npos) << error.message;
+        EXPECT_EQ(error.message.find('\n'), std::string::npos);
+        EXPECT_EQ(error.message.find("--render"), std::string::npos) << "the host decides what to suggest";
     }
 }
 
-TEST(SdlOpen, VirtualDriversOnlyWhenAsked) {
-    ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
-    std::string error;
-    EXPECT_FALSE(OpenSdl({}, &error));
-    EXPECT_NE(error.find("no display found"), std::string::npos) << error;
+TEST(SdlOpen, VirtualDriversOnlyWhenNamedAsSdlReadsTheList) {
+    host::DisplayError error;
+    EXPECT_FALSE(OpenSdl({.drivers = "dummy"}, &error));
+    EXPECT_TRUE(error.none) << error.message;
 
-    auto d = OpenSdl({.allowVirtual = true}, &error);
-    ASSERT_TRUE(d) << error;
+    auto d = OpenSdl({.drivers = "dummy", .allowVirtual = true}, &error);
+    ASSERT_TRUE(d) << error.message;
     EXPECT_GT(d->Width(), 0);
     EXPECT_GT(d->Height(), 0);
+
+    struct { const char* list; bool named; } cases[] = {
+        {"x11,offscreen", true}, {"OFFSCREEN", true}, {"Dummy", true}, {"wayland,,dummy", true},
+        {"x11", false}, {"offscreenx", false}, {"", false}, {nullptr, false},
+    };
+    for (auto [list, named] : cases) EXPECT_EQ(NamesVirtualDriver(list), named) << (list ? list : "null");
 }
 
 // Host events as the driver delivers them, fed through SDL's own queue.
 TEST(SdlEvents, ButtonsMotionCloseAndWake) {
-    ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
-    std::string error;
-    auto d = OpenSdl({.allowVirtual = true}, &error);
-    ASSERT_TRUE(d) << error;
+    host::DisplayError error;
+    auto d = OpenSdl({.drivers = "dummy", .allowVirtual = true}, &error);
+    ASSERT_TRUE(d) << error.message;
     const LONG h = d->Height();
     auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
 
@@ -191,6 +200,25 @@ TEST(SdlEvents, ButtonsMotionCloseAndWake) {
     EXPECT_FALSE(d->WaitEvent(e, 10));
 }
 
+// The host's termination signals end a wait for ever as a request to end,
+// and no longer end the process.
+TEST(SdlEvents, TerminationSignalsArriveAsTerminate) {
+    host::DisplayError error;
+    auto d = OpenSdl({.drivers = "dummy", .allowVirtual = true}, &error);
+    ASSERT_TRUE(d) << error.message;
+    for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+        std::thread sender([signo] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            kill(getpid(), signo);
+        });
+        Event e;
+        ASSERT_TRUE(d->WaitEvent(e, -1)) << signo;
+        EXPECT_EQ(e.kind, Event::Kind::Terminate) << signo;
+        sender.join();
+        EXPECT_FALSE(d->WaitEvent(e, 0)) << "once per signal";
+    }
+}
+
 struct Depth {
     int bits;
     PixelFormat format;
@@ -208,14 +236,14 @@ TEST_P(SdlXvfb, NativeSizeFormatAndPresentedPels) {
     constexpr int W = 320, H = 200;
     XvfbServer x(std::to_string(W) + "x" + std::to_string(H) + "x" + std::to_string(depth.bits));
     ASSERT_TRUE(x.Ready());
-    ScopedEnv display("DISPLAY", x.Name().c_str()), driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv display("DISPLAY", x.Name().c_str());
 
-    std::string error;
-    EXPECT_FALSE(OpenSdl({.monitor = 1}, &error));
-    EXPECT_NE(error.find("1 display found"), std::string::npos) << error;
+    host::DisplayError error;
+    EXPECT_FALSE(OpenSdl({.monitor = 1, .drivers = "x11"}, &error));
+    EXPECT_EQ(error.message, "display 1 does not exist; 1 display found (0 .. 0)");
 
-    auto d = OpenSdl({}, &error);
-    ASSERT_TRUE(d) << error;
+    auto d = OpenSdl({.drivers = "x11"}, &error);
+    ASSERT_TRUE(d) << error.message;
     EXPECT_EQ(d->Width(), W);
     EXPECT_EQ(d->Height(), H);
     EXPECT_EQ(d->Format(), depth.format);
@@ -265,6 +293,98 @@ TEST_P(SdlXvfb, NativeSizeFormatAndPresentedPels) {
     EXPECT_EQ(at(shot, W - 1, H / 2 - 1), Reduce(depth.format, 0xFF0000));
     EXPECT_EQ(at(shot, W - 1, H / 2), Reduce(depth.format, 0x00FF00)) << "outside the damage";
     EXPECT_EQ(at(shot, 0, H - 1), Reduce(depth.format, 0x00FF00));
+}
+
+TEST(SdlXvfbDepth, OtherDepthsGetTheProgramsOwnLine) {
+    if (!XvfbServer::Available()) GTEST_SKIP() << "no Xvfb";
+    for (int bits : {8, 30}) {
+        XvfbServer x("64x48x" + std::to_string(bits));
+        ASSERT_TRUE(x.Ready());
+        ScopedEnv display("DISPLAY", x.Name().c_str());
+        host::DisplayError error;
+        EXPECT_FALSE(OpenSdl({.drivers = "x11"}, &error));
+        EXPECT_EQ(error.message, "the X display " + x.Name() + " runs at depth " + std::to_string(bits) +
+                                     "; the program shows depth 24 and 16 (start the X server at one of those)");
+    }
+}
+
+// Killing the server: the driver says so once, and from then on neither
+// blocks on the dead connection nor spins; closing it does not hang. SDL is
+// left as the dead connection left it, so this runs in a process of its own.
+std::string LoseTheServer() {
+    XvfbServer x("64x48x24");
+    if (!x.Ready()) return "no Xvfb";
+    ScopedEnv display("DISPLAY", x.Name().c_str());
+    host::DisplayError error;
+    auto d = OpenSdl({.drivers = "x11"}, &error);
+    if (!d) return error.message;
+    x.Kill();
+    std::string wrong;
+    Event e;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!d->WaitEvent(e, 2000) || e.kind != Event::Kind::Lost) wrong += "no Lost event; ";
+    if (d->Failure() != "the connection to the X display " + x.Name() + " was lost") wrong += d->Failure() + "; ";
+    std::vector<RECTL> damage{{0, 0, 64, 48}};
+    if (d->BeginFrame(damage).Valid()) wrong += "a frame on a lost display; ";
+    if (d->WaitEvent(e, 50)) wrong += "another event; ";
+    const auto cpu0 = std::clock();
+    d->WaitEvent(e, 200);
+    if (double(std::clock() - cpu0) / CLOCKS_PER_SEC > 0.1) wrong += "it spins while waiting; ";
+    d->SetTitle("after");
+    d.reset();
+    if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(2)) wrong += "too slow; ";
+    return wrong;
+}
+
+TEST(SdlXvfbLost, ALostServerIsOneLostEventAndNoHang) {
+    if (!XvfbServer::Available()) GTEST_SKIP() << "no Xvfb";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = LoseTheServer();
+            std::fprintf(stderr, "%s", wrong.c_str());
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Two X screens of different sizes: SDL lists both at (0, 0), so the window
+// must be placed where only the one asked for reaches. Of two screens the
+// same size, the second cannot be had through SDL: said, not shown cropped.
+TEST(SdlXvfbScreens, TheMonitorAskedForOrAClearRefusal) {
+    if (!XvfbServer::Available()) GTEST_SKIP() << "no Xvfb";
+    {
+        XvfbServer x("320x200x24", {"-screen", "1", "400x300x24"});
+        ASSERT_TRUE(x.Ready());
+        ScopedEnv display("DISPLAY", x.Name().c_str());
+        host::DisplayError error;
+        auto d = OpenSdl({.monitor = 1, .drivers = "x11"}, &error);
+        ASSERT_TRUE(d) << error.message;
+        ASSERT_EQ(d->Width(), 400);
+        ASSERT_EQ(d->Height(), 300);
+        std::vector<RECTL> damage{{0, 0, 400, 300}};
+        PelView v = d->BeginFrame(damage);
+        for (LONG y = 0; y < 300; ++y)
+            for (LONG px = 0; px < 400; ++px) std::memcpy(v.Row(y) + px * 4, "\xff\xff\xff\x00", 4);
+        d->Present(damage);
+        std::vector<unsigned char> second;
+        for (int tries = 0; tries < 100; ++tries) {  // until the server shows it
+            Event e;
+            d->WaitEvent(e, 0);
+            second = x.CaptureRgb(1);
+            if (std::count(second.begin(), second.end(), 0xFF) == 400 * 300 * 3) break;
+        }
+        const std::vector<unsigned char> first = x.CaptureRgb(0);
+        ASSERT_EQ(second.size(), 400u * 300 * 3);
+        EXPECT_EQ(std::count(second.begin(), second.end(), 0xFF), 400 * 300 * 3) << "all of screen 1 white";
+        EXPECT_EQ(std::count(first.begin(), first.end(), 0xFF), 0) << "screen 0 untouched";
+    }
+    XvfbServer x("320x200x24", {"-screen", "1", "320x200x24"});
+    ASSERT_TRUE(x.Ready());
+    ScopedEnv display("DISPLAY", x.Name().c_str());
+    host::DisplayError error;
+    EXPECT_FALSE(OpenSdl({.monitor = 1, .drivers = "x11"}, &error));
+    EXPECT_EQ(error.message, "the window opened on display 0, not on display 1 as asked (SDL cannot place it there)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, SdlXvfb,

@@ -29,10 +29,16 @@ public:
 
     bool Ready() const { return ready_; }
     const std::string& Name() const { return name_; }
+    // Ends the server now, as a crash or a closed session would.
+    void Kill() {
+        if (pid_ > 0) kill(pid_, SIGKILL);
+        Stop();
+    }
 
-    // The root window as 8-bit RGB rows, top row first.
-    std::vector<unsigned char> CaptureRgb() const {
-        std::string cmd = "xwd -root -silent -display " + name_ + " | /usr/bin/convert xwd:- -depth 8 rgb:-";
+    // The root window of an X screen as 8-bit RGB rows, top row first.
+    std::vector<unsigned char> CaptureRgb(int screen = 0) const {
+        std::string cmd = "xwd -root -silent -display " + name_ + "." + std::to_string(screen) +
+                          " | /usr/bin/convert xwd:- -depth 8 rgb:-";
         std::vector<unsigned char> rgb;
         if (FILE* p = popen(cmd.c_str(), "r")) {
             unsigned char buf[65536];

@@ -242,10 +242,10 @@ int main(int argc, char** argv) {
 
     pm::display::HeadlessDisplay* memory = nullptr;
     if (sdl) {
-        std::string error;
+        pm::host::DisplayError error;
         auto display = pm::display::OpenSdl({}, &error);
         if (!display) {
-            std::fprintf(stderr, "e2e_frame: %s\n", error.c_str());
+            std::fprintf(stderr, "e2e_frame: %s\n", error.message.c_str());
             return 1;
         }
         pm::display::Install(std::move(display));

@@ -26,14 +26,29 @@ poll() {
     done
 }
 
-# start_xvfb DEPTH: a server on a free display number, in $disp.
+# start_xvfb DEPTH [ARGS...]: a server on a free display number, in $disp.
+# Another server starting at the same moment may take the same number: then
+# it tries again.
 start_xvfb() {
-    rm -f "$work/xvfb.fd"
-    Xvfb -noreset -screen 0 "${W}x${H}x$1" -nolisten tcp -displayfd 3 3>"$work/xvfb.fd" 2>"$work/xvfb.err" &
-    xvfb_pid=$!
-    poll 10 test -s "$work/xvfb.fd" || return 1
-    disp=":$(head -n1 "$work/xvfb.fd")"
+    local depth=$1 attempt
+    shift
+    for attempt in 1 2 3 4 5; do
+        rm -f "$work/xvfb.fd"
+        Xvfb -noreset -screen 0 "${W}x${H}x$depth" "$@" -nolisten tcp -displayfd 3 3>"$work/xvfb.fd" \
+            2>"$work/xvfb.err" &
+        xvfb_pid=$!
+        poll 10 xvfb_reported || true
+        if [ -s "$work/xvfb.fd" ]; then
+            disp=":$(head -n1 "$work/xvfb.fd")"
+            return 0
+        fi
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    return 1
 }
+# The server wrote its display number, or it is gone.
+xvfb_reported() { test -s "$work/xvfb.fd" || ! kill -0 "$xvfb_pid" 2>/dev/null; }
 
 stop_xvfb() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
@@ -44,3 +59,26 @@ stop_xvfb() {
 capture() { xwd -root -silent -display "$disp" | "$convert" xwd:- -depth 8 "rgb:$1"; }
 # The screen has settled when two captures in a row are equal.
 settled() { capture "$work/prev.rgb" && capture "$work/screen.rgb" && cmp -s "$work/prev.rgb" "$work/screen.rgb"; }
+
+# For the runs of the program binary ($kaldovir) in $work, named by $context.
+context=""
+fail() {
+    echo "FAIL ($context): $*" >&2
+    for f in "$work"/*.err "$work"/*.out; do [ -s "$f" ] && { echo "--- $f"; cat "$f"; } >&2; done
+    exit 1
+}
+key() { DISPLAY=$disp xdotool key "$@"; }
+app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+# run_app ARGS...: the program in $work on the server, output to app.out and app.err.
+run_app() {
+    (cd "$work" && DISPLAY=$disp SDL_VIDEODRIVER=x11 exec "$kaldovir" "$@") >"$work/app.out" 2>"$work/app.err" &
+    app_pid=$!
+}
+# expect_end STATUS [SECONDS]: the program ends within SECONDS (20) with STATUS.
+expect_end() {
+    poll "${2:-20}" app_ended || fail "still running after ${2:-20} s"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" = "$1" ] || fail "exit status $status, expected $1"
+}

@@ -1,8 +1,8 @@
 #include <atomic>
 #include <condition_variable>
-#include <csignal>
 #include <thread>
 
+#include "win/system.h"
 #include "win_fixture.h"
 
 using namespace wintest;
@@ -167,7 +167,7 @@ TEST_F(Messages, ShutdownSignalQuitsEveryQueueButTheExcludedOnes) {
         WinTerminate(h);
     });
     while (!excluded) std::this_thread::yield();
-    std::raise(SIGTERM);
+    pm::win::Shutdown();  // what the host's session end does
     QMSG q;
     EXPECT_FALSE(WinGetMsg(hab, &q, 0, 0, 0));  // this queue got WM_QUIT
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

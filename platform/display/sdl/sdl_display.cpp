@@ -1,330 +1,199 @@
 #include "display/sdl/sdl_display.h"
+#include "display/sdl/sdl_window.h"
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cstdio>
+#include <cctype>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
-
-#include "display/sdl/sdl_keys.h"
+#include <string_view>
 
 namespace pm::display {
 
-bool IsVirtualDriver(const char* name) {
-    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
-}
-
 namespace {
 
-constexpr const char* kNoDisplay =
-    "no display found (DISPLAY / WAYLAND_DISPLAY unset or unreachable); "
-    "use --render FILE.png to write the test image without a display";
+constexpr const char* kNoDisplay = "no display found (DISPLAY / WAYLAND_DISPLAY unset or unreachable)";
 
-// The window surface formats whose pels are ours byte for byte.
-bool FormatFromSdl(Uint32 sdlFormat, PixelFormat& format) {
-    switch (sdlFormat) {
-        case SDL_PIXELFORMAT_XRGB8888:
-        case SDL_PIXELFORMAT_ARGB8888: format = PixelFormat::Xrgb8888; return true;
-        case SDL_PIXELFORMAT_RGB565: format = PixelFormat::Rgb565; return true;
-        default: return false;
-    }
+bool IsVirtual(std::string_view name) {
+    auto same = [&](std::string_view other) {
+        if (name.size() != other.size()) return false;
+        for (size_t i = 0; i < name.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(name[i])) != other[i]) return false;
+        return true;
+    };
+    return same("offscreen") || same("dummy");
 }
 
-int ButtonFromSdl(Uint8 button) {
-    switch (button) {
-        case SDL_BUTTON_LEFT: return 1;
-        case SDL_BUTTON_RIGHT: return 2;
-        case SDL_BUTTON_MIDDLE: return 3;
-        default: return 0;
-    }
+std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+std::string Rect(int x, int y, int w, int h) {
+    return Size(w, h) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
-class SdlDisplay final : public Display {
-public:
-    SdlDisplay(SDL_Window* window, LONG width, LONG height, PixelFormat format, Uint32 wakeEvent)
-        : window_(window), width_(width), height_(height), format_(format), wakeEvent_(wakeEvent) {}
-
-    ~SdlDisplay() override {
-        SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-    LONG Width() const override { return width_; }
-    LONG Height() const override { return height_; }
-    PixelFormat Format() const override { return format_; }
-
-    // The window surface is the frame buffer (top-down rows, shared memory
-    // with the X server where it can be): the platform composes into it.
-    PelView BeginFrame(std::vector<RECTL>& damage) override {
-        SDL_Surface* target = Target();
-        if (!target) return {};
-        if (target != shown_) {
-            // New memory: nothing of the old frame is in it.
-            shown_ = target;
-            damage.assign(1, RECTL{0, 0, width_, height_});
-        }
-        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return {};
-        return PelView::TopDown(static_cast<uint8_t*>(target->pixels), size_t(target->pitch), width_, height_,
-                                format_);
-    }
-
-    void Present(std::span<const RECTL> damage) override {
-        if (!shown_) return;
-        if (SDL_MUSTLOCK(shown_)) SDL_UnlockSurface(shown_);
-        rects_.clear();
-        for (const RECTL& r : damage)
-            rects_.push_back({int(r.xLeft), int(height_ - r.yTop), int(r.xRight - r.xLeft), int(r.yTop - r.yBottom)});
-        if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
-    }
-
-    bool WaitEvent(Event& event, int timeoutMs) override {
-        const Uint64 deadline = timeoutMs > 0 ? SDL_GetTicks64() + Uint64(timeoutMs) : 0;
-        for (;;) {
-            SDL_Event e;
-            int got;
-            if (timeoutMs < 0) {
-                got = SDL_WaitEvent(&e);
-            } else if (timeoutMs == 0) {
-                got = SDL_PollEvent(&e);
-            } else {
-                Uint64 now = SDL_GetTicks64();
-                if (now >= deadline) return false;
-                got = SDL_WaitEventTimeout(&e, int(deadline - now));
-            }
-            if (!got) return false;
-            if (e.type == wakeEvent_) return false;
-            if (Translate(e, event)) return true;
-            if (exposed_) {
-                exposed_ = false;
-                event = Event{.kind = Event::Kind::Repaint};
-                return true;
-            }
-        }
-    }
-
-    void Wake() override {
-        SDL_Event e{};
-        e.type = wakeEvent_;
-        SDL_PushEvent(&e);
-    }
-
-    void SetTitle(std::string_view title) override {
-        SDL_SetWindowTitle(window_, std::string(title).c_str());
-    }
-    // The state changes the platform asks for are not echoed back as events.
-    void Minimize() override {
-        minimized_ = true;
-        SDL_MinimizeWindow(window_);
-    }
-    void Restore() override {
-        minimized_ = false;
-        SDL_RestoreWindow(window_);
-    }
-
-private:
-    // The window surface when it is the screen's size and format, else null.
-    SDL_Surface* Target() {
-        SDL_Surface* target = SDL_GetWindowSurface(window_);
-        PixelFormat format;
-        if (!target || target->w != width_ || target->h != height_ || !FormatFromSdl(target->format->format, format) ||
-            format != format_)
-            return nullptr;
-        return target;
-    }
-
-    // Shows again what the window surface holds, after the host lost it; a
-    // new surface (SDL makes one when the window was resized) holds nothing
-    // yet, so the platform composes all of it.
-    void ShowAll() {
-        SDL_Surface* target = Target();
-        if (target && target == shown_) SDL_UpdateWindowSurface(window_);
-        if (target && shown_ && target != shown_) exposed_ = true;
-    }
-
-    // Window coordinates (top-down, maybe in scaled points) to screen pels.
-    void ToScreen(int wx, int wy, Event& out) const {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        LONG x = wx, y = wy;
-        if (ww > 0 && wh > 0 && (ww != width_ || wh != height_)) {
-            x = LONG(int64_t(wx) * width_ / ww);
-            y = LONG(int64_t(wy) * height_ / wh);
-        }
-        out.x = x;
-        out.y = height_ - 1 - y;
-    }
-
-    bool Translate(const SDL_Event& e, Event& out) {
-        out = Event{};
-        switch (e.type) {
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                out = KeyEventFromSdl(e.key);
-                // Without a window manager nobody turns Alt+F4 into a close request.
-                if (out.vk == VK_F4 && (out.kc & KC_ALT)) {
-                    if (!out.down) return false;
-                    if (out.repeat) return false;
-                    out = Event{.kind = Event::Kind::Close};
-                }
-                return true;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                out.kind = Event::Kind::Button;
-                out.button = ButtonFromSdl(e.button.button);
-                if (!out.button) return false;
-                out.down = e.type == SDL_MOUSEBUTTONDOWN;
-                out.kc = KcFromSdlMod(Uint16(SDL_GetModState()));
-                ToScreen(e.button.x, e.button.y, out);
-                return true;
-            case SDL_MOUSEMOTION:
-                out.kind = Event::Kind::Motion;
-                out.kc = KcFromSdlMod(Uint16(SDL_GetModState()));
-                ToScreen(e.motion.x, e.motion.y, out);
-                return true;
-            case SDL_QUIT:
-                out.kind = Event::Kind::Close;
-                return true;
-            case SDL_WINDOWEVENT:
-                return TranslateWindow(e.window, out);
-            default:
-                return false;
-        }
-    }
-
-    bool TranslateWindow(const SDL_WindowEvent& w, Event& out) {
-        switch (w.event) {
-            case SDL_WINDOWEVENT_CLOSE:
-                out.kind = Event::Kind::Close;
-                return true;
-            case SDL_WINDOWEVENT_MINIMIZED:
-                if (minimized_) return false;
-                minimized_ = true;
-                out.kind = Event::Kind::Minimize;
-                return true;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-                ShowAll();
-                if (!minimized_) return false;
-                minimized_ = false;
-                out.kind = Event::Kind::Restore;
-                return true;
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                ShowAll();
-                return false;
-            default:
-                return false;
-        }
-    }
-
-    SDL_Window* const window_;
-    const LONG width_, height_;
-    const PixelFormat format_;
-    const Uint32 wakeEvent_;
-    SDL_Surface* shown_ = nullptr;  // the window surface composed into last
-    std::vector<SDL_Rect> rects_;
-    bool minimized_ = false;
-    bool exposed_ = false;  // a Repaint is due
-};
-
-std::unique_ptr<Display> Fail(std::string* error, std::string message, SDL_Window* window = nullptr) {
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (error) *error = std::move(message);
-    return nullptr;
-}
-
-// Starts SDL's video on a host that can be there and reads the chosen
-// monitor's native mode; false with one line in *error.
-bool InitVideo(const SdlOptions& options, SDL_DisplayMode* mode, std::string* error) {
+// Starts SDL's video with the drivers asked for, or with the hosts that can
+// be there; false with one line in *error.
+bool InitVideo(const std::string& drivers, bool allowVirtual, host::DisplayError* error) {
     // Without this the window surface goes through software OpenGL, many times slower.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A test pattern stays up when the user works on another monitor.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // Closing the window is a Close request; SDL_QUIT then means only a signal.
+    // Closing the window is a Close request, and the termination signals are
+    // the driver's to watch (HostWait), not SDL's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    const char* userDrivers = std::getenv("SDL_VIDEODRIVER");
-    if (!userDrivers) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::string tried = drivers;
+    if (tried.empty()) {
         // Only the hosts that can be there: probing Wayland without a
         // compositor makes its library print to stderr.
-        std::string drivers;
-        if (std::getenv("DISPLAY")) drivers += "x11,";
-        if (std::getenv("WAYLAND_DISPLAY")) drivers += "wayland,";
-        drivers += "kmsdrm";
-        if (options.allowVirtual) drivers += ",offscreen";
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        if (std::getenv("DISPLAY")) tried += "x11,";
+        tried += "kmsdrm";
+        if (allowVirtual) tried += ",offscreen";
     }
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, tried.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) {
-            *error = userDrivers ? std::string("cannot open the display with SDL_VIDEODRIVER=") + userDrivers +
-                                       ": " + SDL_GetError()
-                                 : kNoDisplay;
-        }
+        *error = drivers.empty() ? host::DisplayError{kNoDisplay, true}
+                                 : host::DisplayError{"cannot open the display with SDL_VIDEODRIVER=" + drivers + ": " +
+                                                      SDL_GetError()};
         return false;
     }
-    std::string problem;
-    const int monitors = SDL_GetNumVideoDisplays();
-    if (!options.allowVirtual && IsVirtualDriver(SDL_GetCurrentVideoDriver())) {
-        problem = kNoDisplay;
-    } else if (options.monitor < 0 || options.monitor >= monitors) {
-        problem = "display " + std::to_string(options.monitor) + " does not exist; " + std::to_string(monitors) +
-                  (monitors == 1 ? " display" : " displays") + " found (0 .. " + std::to_string(monitors - 1) + ")";
-    } else if (SDL_GetDesktopDisplayMode(options.monitor, mode) != 0) {
-        problem = std::string("cannot read the display mode: ") + SDL_GetError();
+    if (!allowVirtual && IsVirtual(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        *error = host::DisplayError{kNoDisplay, true};
+        return false;
     }
-    if (problem.empty()) return true;
-    Fail(error, problem);
+    return true;
+}
+
+// SDL puts a new window on the first display that holds its centre, and X11
+// screens all begin at (0, 0): the centre must lie where, of the displays
+// before it, none reaches. False when there is no such point.
+bool PlaceFor(int monitor, int w, int h, int* x, int* y) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(monitor, &b) != 0) return false;
+    const SDL_Point candidates[] = {{b.x + b.w / 2, b.y + b.h / 2}, {b.x + b.w - 1, b.y + b.h - 1},
+                                    {b.x + b.w - 1, b.y},           {b.x, b.y + b.h - 1},
+                                    {b.x, b.y}};
+    for (const SDL_Point& p : candidates) {
+        bool taken = false;
+        for (int i = 0; i < monitor && !taken; ++i) {
+            SDL_Rect other;
+            taken = SDL_GetDisplayBounds(i, &other) == 0 && SDL_PointInRect(&p, &other);
+        }
+        if (!taken) {
+            *x = p.x - w / 2;
+            *y = p.y - h / 2;
+            return true;
+        }
+    }
     return false;
+}
+
+// Why the window surface cannot be ours, in the user's terms.
+std::string UnusableFormat(SDL_Surface* surface, const X11Link* x11) {
+    if (x11 && x11->Depth() != 24 && x11->Depth() != 16)
+        return "the X display " + x11->Name() + " runs at depth " + std::to_string(x11->Depth()) +
+               "; the program shows depth 24 and 16 (start the X server at one of those)";
+    if (!surface) return std::string("cannot get the window surface: ") + SDL_GetError();
+    return std::string("the display's pixel format ") + SDL_GetPixelFormatName(surface->format->format) +
+           " is not supported; depth 24 (XRGB) and 16 (RGB565) are";
+}
+
+// What SDL made of the window, against the monitor asked for: an error when
+// it is on another monitor, warnings when it covers the monitor but not 1:1.
+bool CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, host::DisplayError* error,
+                std::vector<std::string>& warnings) {
+    const int landed = SDL_GetWindowDisplayIndex(w.Handle());
+    if (landed != monitor) {
+        error->message = "the window opened on display " + std::to_string(landed) + ", not on display " +
+                         std::to_string(monitor) + " as asked (SDL cannot place it there)";
+        return false;
+    }
+    if (w.Width() != mode.w || w.Height() != mode.h)
+        warnings.push_back("the desktop scales the window (HiDPI or fractional scaling): display " +
+                           std::to_string(monitor) + " runs at " + Size(mode.w, mode.h) + ", the window has " +
+                           Size(w.Width(), w.Height()) + " pixels; pels will not map 1:1 to the monitor");
+    SDL_Rect b;
+    int x, y, ww, wh;
+    if (!w.X11() || SDL_GetDisplayBounds(monitor, &b) != 0 || !w.X11()->Place(&x, &y, &ww, &wh)) return true;
+    if (x != b.x || y != b.y) {
+        // Made off the monitor's corner to get onto its screen; without a
+        // window manager nobody moves it to full screen.
+        w.X11()->MoveTo(b.x, b.y);
+        if (!w.X11()->Place(&x, &y, &ww, &wh)) return true;
+    }
+    if (x != b.x || y != b.y || ww != b.w || wh != b.h)
+        warnings.push_back("the window covers " + Rect(x, y, ww, wh) + ", display " + std::to_string(monitor) +
+                           " is " + Rect(b.x, b.y, b.w, b.h) + ": the image does not lie on its pixels");
+    return true;
 }
 
 }  // namespace
 
-bool QueryNativeSize(int monitor, LONG* width, LONG* height, std::string* error) {
-    SdlOptions options;
-    options.monitor = monitor;
-    SDL_DisplayMode mode;
-    if (!InitVideo(options, &mode, error)) return false;
-    *width = mode.w;
-    *height = mode.h;
+bool NamesVirtualDriver(const char* drivers) {
+    if (!drivers) return false;
+    std::string_view list = drivers;
+    while (!list.empty()) {
+        const size_t comma = list.find(',');
+        if (IsVirtual(list.substr(0, comma))) return true;
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    return false;
+}
+
+bool ListSdlMonitors(const std::string& drivers, bool allowVirtual, std::vector<SdlMonitor>* monitors,
+                     host::DisplayError* error) {
+    if (!InitVideo(drivers, allowVirtual, error)) return false;
+    monitors->clear();
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SdlMonitor m;
+        SDL_Rect b{};
+        SDL_DisplayMode mode{};
+        SDL_GetDisplayBounds(i, &b);
+        SDL_GetDesktopDisplayMode(i, &mode);
+        const char* name = SDL_GetDisplayName(i);
+        m.name = name ? name : "";
+        m.x = b.x, m.y = b.y, m.width = b.w, m.height = b.h;
+        m.modeWidth = mode.w, m.modeHeight = mode.h;
+        m.driver = SDL_GetCurrentVideoDriver();
+        monitors->push_back(m);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;
 }
 
-std::unique_ptr<Display> OpenSdl(const SdlOptions& options, std::string* error) {
+std::unique_ptr<Display> OpenSdl(const SdlOptions& options, host::DisplayError* error,
+                                 std::vector<std::string>* warnings) {
+    if (!InitVideo(options.drivers, options.allowVirtual, error)) return nullptr;
+    auto fail = [&](std::string message, SDL_Window* window = nullptr) -> std::unique_ptr<Display> {
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        *error = host::DisplayError{std::move(message)};
+        return nullptr;
+    };
+    const int count = SDL_GetNumVideoDisplays();
+    if (options.monitor < 0 || options.monitor >= count) return fail(NoSuchMonitor(options.monitor, size_t(count)));
     SDL_DisplayMode mode;
-    if (!InitVideo(options, &mode, error)) return nullptr;
+    if (SDL_GetDesktopDisplayMode(options.monitor, &mode) != 0)
+        return fail(std::string("cannot read the display mode: ") + SDL_GetError());
 
-    const Uint32 wakeEvent = SDL_RegisterEvents(1);
-    if (wakeEvent == Uint32(-1)) return Fail(error, "cannot register the wake-up event");
-
-    SDL_Window* window = SDL_CreateWindow(
-        "", SDL_WINDOWPOS_CENTERED_DISPLAY(options.monitor), SDL_WINDOWPOS_CENTERED_DISPLAY(options.monitor),
-        mode.w, mode.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) return Fail(error, std::string("cannot create the window: ") + SDL_GetError());
+    // Made in a window first, where SDL takes its position for the display
+    // to put it on (full screen it would take the display's own corner).
+    int x = SDL_WINDOWPOS_CENTERED_DISPLAY(options.monitor), y = x;
+    PlaceFor(options.monitor, mode.w, mode.h, &x, &y);
+    SDL_Window* window =
+        SDL_CreateWindow("", x, y, mode.w, mode.h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) return fail(std::string("cannot create the window: ") + SDL_GetError());
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        return fail(std::string("cannot make the window full screen: ") + SDL_GetError(), window);
 
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return Fail(error, std::string("cannot get the window surface: ") + SDL_GetError(), window);
     PixelFormat format;
-    if (!FormatFromSdl(surface->format->format, format)) {
-        const int bits = SDL_BITSPERPIXEL(surface->format->format);
-        std::string message = bits == 16 || bits == 24 || bits == 32
-            ? std::string("unsupported pixel format ") + SDL_GetPixelFormatName(surface->format->format) +
-                  " (use depth 24 or 16 in RGB order)"
-            : "unsupported pixel depth " + std::to_string(bits) + " bits (use 24 or 16)";
-        return Fail(error, message, window);
-    }
-    if (surface->w != mode.w || surface->h != mode.h) {
-        std::fprintf(stderr,
-                     "kaldovir: warning: the desktop scales the window (HiDPI or fractional scaling): "
-                     "display mode %dx%d, window %dx%d pixels; screen pels will not map 1:1 to the monitor\n",
-                     mode.w, mode.h, surface->w, surface->h);
-    }
+    if (!surface || !FormatFromSdl(surface->format->format, format))
+        return fail(UnusableFormat(surface, X11Link::Of(window).get()), window);
     // Screen pels are window pixels: the platform draws what can be shown exactly.
-    return std::make_unique<SdlDisplay>(window, surface->w, surface->h, format, wakeEvent);
+    auto display = std::make_unique<SdlWindow>(window, surface->w, surface->h, format, options.verified);
+    std::vector<std::string> said;
+    if (!CheckPlace(*display, options.monitor, mode, error, warnings ? *warnings : said)) return nullptr;
+    return display;
 }
 
 }  // namespace pm::display

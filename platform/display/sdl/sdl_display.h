@@ -1,27 +1,44 @@
 // The real screen through SDL2: full screen at the native mode of one monitor.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/display.h"
 
 namespace pm::display {
 
 struct SdlOptions {
-    int monitor = 0;         // --display N
+    int monitor = 0;            // --display N
+    std::string drivers = "";   // SDL's video drivers to try, as SDL_VIDEODRIVER lists them; empty: the hosts there are
     bool allowVirtual = false;  // accept SDL's offscreen and dummy drivers
+    std::function<void(const Verification&)> verified = nullptr;  // hears what reading the screen back finds after each frame (X11)
 };
 
-// SDL's offscreen and dummy drivers, which show nothing to anyone.
-bool IsVirtualDriver(const char* name);
+// Whether a list of SDL video drivers (as SDL_VIDEODRIVER has it: comma
+// separated, any case) names one of SDL's offscreen and dummy drivers, which
+// show nothing to anyone.
+bool NamesVirtualDriver(const char* drivers);
 
-// Opens the display, or returns null with a one-line reason in *error
-// (no display, an unusable depth, a scaled window that cannot be fixed ...).
-// Warnings (desktop scaling) go to stderr.
-std::unique_ptr<Display> OpenSdl(const SdlOptions& options, std::string* error);
+// Opens the display on the monitor asked for and checks that the window
+// covers exactly its pixels; null with a one-line reason in *error (no
+// display at all, an unusable depth, the window on another monitor ...). What works
+// but not 1:1 (the desktop scales the window, it covers part of the monitor)
+// is one line each in *warnings.
+std::unique_ptr<Display> OpenSdl(const SdlOptions& options, host::DisplayError* error,
+                                 std::vector<std::string>* warnings = nullptr);
 
-// The native size of monitor N without opening a window (image export).
-bool QueryNativeSize(int monitor, LONG* width, LONG* height, std::string* error);
+// A monitor as SDL sees it.
+struct SdlMonitor {
+    std::string name;
+    int x = 0, y = 0, width = 0, height = 0;  // desktop coordinates
+    int modeWidth = 0, modeHeight = 0;        // its current mode in pixels
+    std::string driver;                       // SDL's video driver that sees it
+};
+// The monitors, without opening a window; false with a reason in *error.
+bool ListSdlMonitors(const std::string& drivers, bool allowVirtual, std::vector<SdlMonitor>* monitors,
+                     host::DisplayError* error);
 
 }  // namespace pm::display

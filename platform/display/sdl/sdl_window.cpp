@@ -1,0 +1,236 @@
+#include "display/sdl/sdl_window.h"
+
+#include <chrono>
+
+#include "display/sdl/sdl_keys.h"
+
+namespace pm::display {
+
+namespace {
+
+int ButtonFromSdl(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 3;
+        default: return 0;
+    }
+}
+
+// How often a driver without a connection to watch (kmsdrm) looks for input.
+constexpr int kPollMs = 10;
+
+}  // namespace
+
+bool FormatFromSdl(Uint32 sdlFormat, PixelFormat& format) {
+    switch (sdlFormat) {
+        case SDL_PIXELFORMAT_XRGB8888:
+        case SDL_PIXELFORMAT_ARGB8888: format = PixelFormat::Xrgb8888; return true;
+        case SDL_PIXELFORMAT_RGB565: format = PixelFormat::Rgb565; return true;
+        default: return false;
+    }
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, LONG width, LONG height, PixelFormat format, Verified verified)
+    : window_(window), width_(width), height_(height), format_(format), verified_(std::move(verified)),
+      x11_(X11Link::Of(window)) {}
+
+SdlWindow::~SdlWindow() {
+    // Over a broken connection SDL would wait for ever: what it holds goes with the process.
+    if (Lost()) return;
+    x11_.reset();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The window surface when it is the screen's size and format, else null.
+SDL_Surface* SdlWindow::Target() {
+    if (Lost()) return nullptr;
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    PixelFormat format;
+    if (!target || target->w != width_ || target->h != height_ || !FormatFromSdl(target->format->format, format) ||
+        format != format_)
+        return nullptr;
+    return target;
+}
+
+// The window surface is the frame buffer (top-down rows, shared memory with
+// the X server where it can be): the platform composes into it.
+PelView SdlWindow::BeginFrame(std::vector<RECTL>& damage) {
+    SDL_Surface* target = Target();
+    if (!target) return {};
+    if (target != shown_) {
+        // New memory: nothing of the old frame is in it.
+        shown_ = target;
+        damage.assign(1, RECTL{0, 0, width_, height_});
+    }
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return {};
+    return PelView::TopDown(static_cast<uint8_t*>(target->pixels), size_t(target->pitch), width_, height_, format_);
+}
+
+void SdlWindow::Present(std::span<const RECTL> damage) {
+    if (!shown_ || Lost()) return;
+    if (SDL_MUSTLOCK(shown_)) SDL_UnlockSurface(shown_);
+    rects_.clear();
+    for (const RECTL& r : damage)
+        rects_.push_back({int(r.xLeft), int(height_ - r.yTop), int(r.xRight - r.xLeft), int(r.yTop - r.yBottom)});
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+    // SDL has synced with the server: the screen holds the frame now.
+    if (verified_ && x11_ && !Lost()) verified_(x11_->Compare(*shown_));
+}
+
+// Shows again what the window surface holds, after the host lost it; a new
+// surface (SDL makes one when the window was resized) holds nothing yet, so
+// the platform composes all of it.
+void SdlWindow::ShowAll() {
+    SDL_Surface* target = Target();
+    if (target && target == shown_) SDL_UpdateWindowSurface(window_);
+    if (target && shown_ && target != shown_) pending_.push_back(Event{.kind = Event::Kind::Repaint});
+}
+
+bool SdlWindow::NextEvent(Event& event) {
+    if (!pending_.empty()) {
+        event = pending_.front();
+        pending_.pop_front();
+        return true;
+    }
+    if (!Lost()) {
+        SDL_Event e;
+        while (!Lost() && SDL_PollEvent(&e)) {
+            if (Translate(e, event)) return true;
+            if (!pending_.empty()) return NextEvent(event);
+        }
+    }
+    if (Lost() && !lostSaid_) {
+        lostSaid_ = true;
+        failure_ = "the connection to the X display " + x11_->Name() + " was lost";
+        event = Event{.kind = Event::Kind::Lost};
+        return true;
+    }
+    if (wait_.TakeSignal()) {
+        event = Event{.kind = Event::Kind::Terminate};
+        return true;
+    }
+    return false;
+}
+
+// Blocks until input may be there: the X connection readable, a wake-up or
+// a signal, or the time is up.
+void SdlWindow::WaitForInput(int timeoutMs) {
+    if (!x11_ || Lost()) {
+        wait_.Wait({}, timeoutMs < 0 || timeoutMs > kPollMs ? (Lost() ? timeoutMs : kPollMs) : timeoutMs);
+        return;
+    }
+    pollfd connection{x11_->Fd(), POLLIN, 0};
+    wait_.Wait({&connection, 1}, timeoutMs);
+    if (connection.revents & (POLLIN | POLLHUP | POLLERR)) x11_->Read();
+}
+
+bool SdlWindow::WaitEvent(Event& event, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+    for (;;) {
+        if (NextEvent(event)) return true;
+        if (wait_.TakeWake()) return false;
+        int left = -1;
+        if (timeoutMs >= 0) {
+            left = int(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            if (left <= 0) return false;
+        }
+        WaitForInput(left);
+    }
+}
+
+void SdlWindow::SetTitle(std::string_view title) {
+    if (!Lost()) SDL_SetWindowTitle(window_, std::string(title).c_str());
+}
+
+// The state changes the platform asks for are not echoed back as events.
+void SdlWindow::Minimize() {
+    minimized_ = true;
+    if (!Lost()) SDL_MinimizeWindow(window_);
+}
+
+void SdlWindow::Restore() {
+    minimized_ = false;
+    if (!Lost()) SDL_RestoreWindow(window_);
+}
+
+// Window coordinates (top-down, maybe in scaled points) to screen pels.
+void SdlWindow::ToScreen(int wx, int wy, Event& out) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    LONG x = wx, y = wy;
+    if (ww > 0 && wh > 0 && (ww != width_ || wh != height_)) {
+        x = LONG(int64_t(wx) * width_ / ww);
+        y = LONG(int64_t(wy) * height_ / wh);
+    }
+    out.x = x;
+    out.y = height_ - 1 - y;
+}
+
+bool SdlWindow::Translate(const SDL_Event& e, Event& out) {
+    out = Event{};
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            out = KeyEventFromSdl(e.key);
+            // Without a window manager nobody turns Alt+F4 into a close request.
+            if (out.vk == VK_F4 && (out.kc & KC_ALT)) {
+                if (!out.down || out.repeat) return false;
+                out = Event{.kind = Event::Kind::Close};
+            }
+            return true;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            out.kind = Event::Kind::Button;
+            out.button = ButtonFromSdl(e.button.button);
+            if (!out.button) return false;
+            out.down = e.type == SDL_MOUSEBUTTONDOWN;
+            out.kc = KcFromSdlMod(Uint16(SDL_GetModState()));
+            ToScreen(e.button.x, e.button.y, out);
+            return true;
+        case SDL_MOUSEMOTION:
+            out.kind = Event::Kind::Motion;
+            out.kc = KcFromSdlMod(Uint16(SDL_GetModState()));
+            ToScreen(e.motion.x, e.motion.y, out);
+            return true;
+        case SDL_QUIT:
+            out.kind = Event::Kind::Close;
+            return true;
+        case SDL_WINDOWEVENT:
+            return TranslateWindow(e.window, out);
+        default:
+            return false;
+    }
+}
+
+bool SdlWindow::TranslateWindow(const SDL_WindowEvent& w, Event& out) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            out.kind = Event::Kind::Close;
+            return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (minimized_) return false;
+            minimized_ = true;
+            out.kind = Event::Kind::Minimize;
+            return true;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            ShowAll();
+            if (!minimized_) return false;
+            minimized_ = false;
+            out.kind = Event::Kind::Restore;
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            ShowAll();
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace pm::display

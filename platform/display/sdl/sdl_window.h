@@ -1,0 +1,74 @@
+// The display over one full-screen SDL window: frames composed into its
+// window surface, host events in the system's terms.
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "display/host_wait.h"
+#include "display/sdl/sdl_x11.h"
+
+namespace pm::display {
+
+// The window surface formats whose pels are ours byte for byte.
+bool FormatFromSdl(Uint32 sdlFormat, PixelFormat& format);
+
+class SdlWindow final : public Display {
+public:
+    using Verified = std::function<void(const Verification&)>;
+    // Takes the window (and SDL's video, which it quits at the end).
+    // verified, when given, hears after each frame what reading the screen
+    // back found (X11 only).
+    SdlWindow(SDL_Window* window, LONG width, LONG height, PixelFormat format, Verified verified);
+    ~SdlWindow() override;
+
+    LONG Width() const override { return width_; }
+    LONG Height() const override { return height_; }
+    PixelFormat Format() const override { return format_; }
+
+    PelView BeginFrame(std::vector<RECTL>& damage) override;
+    void Present(std::span<const RECTL> damage) override;
+
+    bool WaitEvent(Event& event, int timeoutMs) override;
+    void Wake() override { wait_.Wake(); }
+
+    void SetTitle(std::string_view title) override;
+    void Minimize() override;
+    void Restore() override;
+
+    std::string Failure() const override { return failure_; }
+
+    SDL_Window* Handle() const { return window_; }
+    X11Link* X11() const { return x11_.get(); }
+
+private:
+    bool Lost() const { return x11_ && x11_->Lost(); }
+    bool NextEvent(Event& event);
+    void WaitForInput(int timeoutMs);
+    SDL_Surface* Target();
+    void ShowAll();
+    void ToScreen(int wx, int wy, Event& out) const;
+    bool Translate(const SDL_Event& e, Event& out);
+    bool TranslateWindow(const SDL_WindowEvent& w, Event& out);
+
+    SDL_Window* const window_;
+    const LONG width_, height_;
+    const PixelFormat format_;
+    const Verified verified_;
+    std::unique_ptr<X11Link> x11_;
+    HostWait wait_;
+    SDL_Surface* shown_ = nullptr;  // the window surface composed into last
+    std::vector<SDL_Rect> rects_;
+    std::deque<Event> pending_;     // events due that SDL did not deliver
+    bool minimized_ = false;
+    bool lostSaid_ = false;
+    std::string failure_;
+};
+
+}  // namespace pm::display

@@ -1,0 +1,125 @@
+#include "display/sdl/sdl_x11.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace pm::display {
+
+namespace {
+
+// Xlib's own handler prints and ends the process before the exit handler
+// below is asked; this one leaves both to the driver.
+int QuietIOError(::Display*) { return 0; }
+
+}  // namespace
+
+std::unique_ptr<X11Link> X11Link::Of(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return std::unique_ptr<X11Link>(new X11Link(info.info.x11.display, info.info.x11.window));
+}
+
+X11Link::X11Link(_XDisplay* display, unsigned long window)
+    : display_(display), window_(window), name_(DisplayString(display)) {
+    // Instead of ending the process: the driver hears of it and the program
+    // ends the way it always does, keeping the user's choice.
+    previousHandler_ = XSetIOErrorHandler(QuietIOError);
+    XSetIOErrorExitHandler(display_, &X11Link::OnBroken, this);
+}
+
+X11Link::~X11Link() {
+    if (!lost_) XSetIOErrorExitHandler(display_, nullptr, nullptr);
+    XSetIOErrorHandler(previousHandler_);
+}
+
+void X11Link::OnBroken(_XDisplay*, void* self) { static_cast<X11Link*>(self)->lost_ = true; }
+
+int X11Link::Fd() const { return ConnectionNumber(display_); }
+
+void X11Link::Read() {
+    if (!lost_) XEventsQueued(display_, QueuedAfterReading);
+}
+
+int X11Link::Screen() const {
+    XWindowAttributes a;
+    if (lost_ || !XGetWindowAttributes(display_, window_, &a)) return -1;
+    return XScreenNumberOfScreen(a.screen);
+}
+
+int X11Link::Depth() const {
+    XWindowAttributes a;
+    if (lost_ || !XGetWindowAttributes(display_, window_, &a)) return 0;
+    return a.depth;
+}
+
+bool X11Link::Place(int* x, int* y, int* w, int* h) const {
+    XWindowAttributes a;
+    if (lost_ || !XGetWindowAttributes(display_, window_, &a)) return false;
+    Window child;
+    if (!XTranslateCoordinates(display_, window_, a.root, 0, 0, x, y, &child)) return false;
+    *w = a.width;
+    *h = a.height;
+    return true;
+}
+
+void X11Link::MoveTo(int x, int y) {
+    if (lost_) return;
+    XMoveWindow(display_, window_, x, y);
+    XSync(display_, False);
+}
+
+Verification X11Link::Compare(const SDL_Surface& presented) const {
+    Verification result;
+    result.width = presented.w;
+    result.height = presented.h;
+    int x, y, w, h;
+    if (!Place(&x, &y, &w, &h)) {
+        result.problem = "the window's place on the screen cannot be read";
+        return result;
+    }
+    XWindowAttributes a;
+    XGetWindowAttributes(display_, window_, &a);
+    // The root, not the window: what the screen shows there, whoever drew it.
+    XImage* image = XGetImage(display_, a.root, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    if (!image) {
+        result.problem = "the screen cannot be read back (is the window off the screen?)";
+        return result;
+    }
+    const int bytes = presented.format->BytesPerPixel;
+    const Uint32 mask = presented.format->Rmask | presented.format->Gmask | presented.format->Bmask;
+    if (image->bits_per_pixel != bytes * 8 || w != presented.w || h != presented.h) {
+        result.problem = "the screen holds " + std::to_string(image->bits_per_pixel) + "-bit pels in " +
+                         std::to_string(w) + "x" + std::to_string(h) + ", the window " +
+                         std::to_string(bytes * 8) + "-bit pels in " + std::to_string(presented.w) + "x" +
+                         std::to_string(presented.h);
+        XDestroyImage(image);
+        return result;
+    }
+    LONG left = w, right = -1, top = h, bottom = -1;
+    for (int row = 0; row < h; ++row) {
+        const auto* shown = reinterpret_cast<const uint8_t*>(image->data) + size_t(row) * image->bytes_per_line;
+        const auto* given = static_cast<const uint8_t*>(presented.pixels) + size_t(row) * presented.pitch;
+        if (std::memcmp(shown, given, size_t(w) * bytes) == 0) continue;  // most rows, when all is well
+        for (int col = 0; col < w; ++col) {
+            Uint32 a = 0, b = 0;
+            std::memcpy(&a, shown + size_t(col) * bytes, bytes);
+            std::memcpy(&b, given + size_t(col) * bytes, bytes);
+            if (((a ^ b) & mask) == 0) continue;
+            ++result.differing;
+            left = std::min<LONG>(left, col);
+            right = std::max<LONG>(right, col);
+            top = std::min<LONG>(top, row);
+            bottom = std::max<LONG>(bottom, row);
+        }
+    }
+    XDestroyImage(image);
+    // Rows counted from the bottom, as the desktop counts them.
+    if (result.differing) result.box = RECTL{left, h - 1 - bottom, right + 1, h - top};
+    return result;
+}
+
+}  // namespace pm::display

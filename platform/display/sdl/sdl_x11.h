@@ -1,0 +1,57 @@
+// The X11 connection under an SDL window, where SDL runs on X11: a
+// descriptor the driver's wait can watch, the news that the connection broke
+// (Xlib's default is to end the process, and some calls on a broken
+// connection wait for ever, so nothing may call it after that), the window's
+// place on its screen, and the screen's pels read back.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "display/display.h"
+
+struct _XDisplay;
+
+namespace pm::display {
+
+class X11Link {
+public:
+    // Null when the window is not an X11 one.
+    static std::unique_ptr<X11Link> Of(SDL_Window* window);
+    ~X11Link();
+    X11Link(const X11Link&) = delete;
+    X11Link& operator=(const X11Link&) = delete;
+
+    int Fd() const;
+    bool Lost() const { return lost_; }
+    // The display's name (":1") for messages.
+    const std::string& Name() const { return name_; }
+    // Takes in what arrived on the connection, so that one that broke is Lost.
+    void Read();
+
+    // The window's place: the screen of its root and its rectangle there
+    // (top-left origin, as X11 has it).
+    int Screen() const;
+    int Depth() const;
+    bool Place(int* x, int* y, int* w, int* h) const;
+    // Moves the window to (x, y) of its screen and waits until it is there.
+    void MoveTo(int x, int y);
+
+    // Compares the screen where the window lies with the pels given to it
+    // (the window surface: top-down rows in the window's format).
+    Verification Compare(const SDL_Surface& presented) const;
+
+private:
+    X11Link(_XDisplay* display, unsigned long window);
+    static void OnBroken(_XDisplay* display, void* self);
+
+    _XDisplay* const display_;
+    const unsigned long window_;
+    int (*previousHandler_)(_XDisplay*) = nullptr;
+    bool lost_ = false;
+    std::string name_;
+};
+
+}  // namespace pm::display

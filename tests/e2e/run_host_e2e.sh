@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# How the real binary ends when the host ends it: each of SIGTERM, SIGINT and
+# SIGHUP saves a choice changed in the settings (the last two with the
+# dialog still open) and exits 0; a killed X server, once with the About box
+# up and once with the image shown, ends it within 2 s with one line and
+# status 1, the choice saved.
+#   run_host_e2e.sh BUILD_DIR
+set -euo pipefail
+
+build=$(cd "${1:?usage: run_host_e2e.sh BUILD_DIR}" && pwd)
+W=640
+H=480
+here=$(cd "$(dirname "$0")" && pwd)
+kaldovir=$build/kaldovir
+
+. "$here/xvfb_lib.sh"
+
+readonly desktop=008080 red=ff0000 green=00ff00
+# pel X Y: the RRGGBB of the screen pel (top-left origin) now.
+pel() { capture "$work/screen.rgb" && od -An -tx1 -j $((($2 * W + $1) * 3)) -N3 "$work/screen.rgb" | tr -d ' \n'; }
+pel_is() { [ "$(pel "$1" "$2")" = "$3" ]; }
+# The settings dialog (at the lower left, grey) covers the red image there.
+dialog_up() { local p; p=$(pel 100 300) && [ -n "$p" ] && [ "$p" != "$red" ]; }
+
+# Starts the program on a fresh server with a red background stored and no
+# pattern key (so a save shows as a PATTERN line), until the About box is up.
+start() {
+    context=$1
+    start_xvfb 24 || fail "Xvfb did not start"
+    printf '[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\n' >"$work/kaldovir.ini"
+    run_app
+    poll 20 pel_is 5 5 "$desktop" || fail "no About box"
+}
+past_about() {
+    key Return
+    poll 20 pel_is 5 5 "$red" || fail "the image did not come"
+}
+# Opens the settings and steps the background from red to green.
+change_choice() {
+    DISPLAY=$disp xdotool mousemove 5 5 click 1
+    poll 20 dialog_up || fail "no settings dialog"
+    key Tab Up
+    poll 20 pel_is 5 5 "$green" || fail "the background did not change"
+}
+expect_stored() {
+    grep -Eq "^BACKGROUND *= *hex:0$1 00 00 00" "$work/kaldovir.ini" && grep -Eq '^PATTERN *=' "$work/kaldovir.ini" ||
+        fail "the choice was not saved: $(cat "$work/kaldovir.ini")"
+}
+
+for signal in TERM INT HUP; do
+    start "SIG$signal"
+    past_about
+    change_choice
+    [ "$signal" = TERM ] && key Escape  # the others with the dialog still open
+    kill -"$signal" "$app_pid"
+    expect_end 0 2
+    expect_stored 3
+    stop_xvfb
+    echo "SIG$signal: saved, status 0"
+done
+
+for phase in about image; do
+    start "lost X server, $phase"
+    [ "$phase" = image ] && past_about
+    kill -KILL "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    expect_end 1 2
+    [ "$(cat "$work/app.err")" = "kaldovir: the connection to the X display $disp was lost" ] ||
+        fail "stderr: $(cat "$work/app.err")"
+    expect_stored 2
+    echo "lost X server with the $phase shown: one line, status 1, saved"
+done
