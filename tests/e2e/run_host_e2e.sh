@@ -16,11 +16,9 @@ kaldovir=$build/kaldovir
 . "$here/xvfb_lib.sh"
 
 readonly desktop=008080 red=ff0000 green=00ff00
-# pel X Y: the RRGGBB of the screen pel (top-left origin) now.
-pel() { capture "$work/screen.rgb" && od -An -tx1 -j $((($2 * W + $1) * 3)) -N3 "$work/screen.rgb" | tr -d ' \n'; }
-pel_is() { [ "$(pel "$1" "$2")" = "$3" ]; }
+pel_is() { [ "$(pel_now "$1" "$2")" = "$3" ]; }
 # The settings dialog (at the lower left, grey) covers the red image there.
-dialog_up() { local p; p=$(pel 100 300) && [ -n "$p" ] && [ "$p" != "$red" ]; }
+dialog_up() { local p; p=$(pel_now 100 300) && [ -n "$p" ] && [ "$p" != "$red" ]; }
 
 # Starts the program on a fresh server with a red background stored and no
 # pattern key (so a save shows as a PATTERN line), until the About box is up.

@@ -77,6 +77,8 @@ poll 20 said "$exact" || fail "not exact at start"
 key Return
 DISPLAY=$disp "$x_cover" 0 450 640 30 ff00ff &
 cover_pid=$!
+covered() { [ "$(pel_now 10 470)" = ff00ff ]; }
+poll 20 covered || fail "the cover did not show"
 key Right
 poll 20 said "kaldovir: verify: 19200 of 307200 pels differ, within x 0..639, y 0..29 (origin lower-left)" ||
     fail "the covered rows were not found"

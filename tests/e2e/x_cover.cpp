@@ -1,10 +1,9 @@
 // Another client's window over part of the screen, as a panel on top would
-// be: override-redirect, one colour, mapped until the process is ended.
+// be: override-redirect, one colour, mapped until the process or the server
+// ends.
 //   x_cover X Y WIDTH HEIGHT RRGGBB   (DISPLAY names the server)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,5 +25,5 @@ int main(int argc, char* argv[]) {
                              InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
     XMapRaised(x, w);
     XSync(x, False);
-    for (;;) pause();
+    for (XEvent e;;) XNextEvent(x, &e);  // a server that goes ends this one too
 }

@@ -60,6 +60,9 @@ capture() { xwd -root -silent -display "$disp" | "$convert" xwd:- -depth 8 "rgb:
 # The screen has settled when two captures in a row are equal.
 settled() { capture "$work/prev.rgb" && capture "$work/screen.rgb" && cmp -s "$work/prev.rgb" "$work/screen.rgb"; }
 
+# pel_now X Y: the RRGGBB of screen pel (x, y), top-left origin, as it is now.
+pel_now() { capture "$work/now.rgb" && od -An -tx1 -j $((($2 * W + $1) * 3)) -N3 "$work/now.rgb" | tr -d ' \n'; }
+
 # For the runs of the program binary ($kaldovir) in $work, named by $context.
 context=""
 fail() {
