@@ -1,25 +1,100 @@
 // Which driver shows the screen, and the host's view of the monitors.
+//
+// With a Wayland session the program presents through Wayland itself (its
+// own driver: SDL's Wayland driver has no pel-exact path), else through SDL
+// (X11, the KMS console). SDL_VIDEODRIVER chooses as SDL reads it: a comma
+// separated list in any case, tried in order, "wayland" meaning ours.
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
 
 #include "display/display.h"
 #include "display/sdl/sdl_display.h"
+#include "display/wayland/wayland_display.h"
 #include "pmhost.h"
 
 namespace pm::host {
 
-bool OpenDisplay(const DisplayRequest& request, DisplayError* error, std::vector<std::string>* warnings) {
+namespace {
+
+std::vector<std::string> DriverList(const char* value) {
+    std::vector<std::string> list;
+    std::string_view rest = value ? value : "";
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        std::string name(rest.substr(0, comma));
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (!name.empty()) list.push_back(name);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return list;
+}
+
+// The drivers to try in order: "wayland" for ours, anything else for SDL's.
+std::vector<std::string> Drivers() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked) return DriverList(asked);
+    std::vector<std::string> drivers;
+    if (std::getenv("WAYLAND_DISPLAY")) drivers.push_back("wayland");
+    drivers.push_back("");  // SDL with the hosts there are: X11, the console
+    return drivers;
+}
+
+std::unique_ptr<display::Display> Open(const std::string& driver, const DisplayRequest& request, DisplayError* error,
+                                       std::vector<std::string>* warnings) {
+    if (driver == "wayland") {
+        auto d = display::OpenWayland(request.monitor, error, warnings);
+        if (d && request.readBack)
+            request.readBack(ReadBack{.problem = "a Wayland compositor lets no window read the screen back "
+                                                 "(capture it with grim instead)"});
+        return d;
+    }
     display::SdlOptions options;
     options.monitor = request.monitor;
-    options.drivers = asked ? asked : "";
-    options.allowVirtual = display::NamesVirtualDriver(asked);
+    options.drivers = driver;
+    options.allowVirtual = display::NamesVirtualDriver(driver.c_str());
     options.verified = request.readBack;
-    auto opened = display::OpenSdl(options, error, warnings);
-    if (!opened) return false;
-    display::Install(std::move(opened));
-    return true;
+    return display::OpenSdl(options, error, warnings);
+}
+
+// Through Xwayland every X11 window on a scaled output is scaled: said once
+// for the output the window lies on, where the Wayland session tells.
+void WarnOfXwayland(int monitor, std::vector<std::string>* warnings) {
+    if (!std::getenv("WAYLAND_DISPLAY") || !warnings) return;
+    std::vector<Monitor> x11, outputs;
+    DisplayError ignored;
+    if (!display::ListSdlMonitors("x11", false, &x11, &ignored) || size_t(monitor) >= x11.size() ||
+        !display::ListWaylandOutputs(&outputs, &ignored))
+        return;
+    for (const Monitor& o : outputs)
+        if (o.x == x11[size_t(monitor)].x && o.y == x11[size_t(monitor)].y && o.scale != "1")
+            warnings->push_back("output " + o.name + " (" + std::to_string(o.width) + "x" + std::to_string(o.height) +
+                                ", scale " + o.scale + ") shows this X11 window scaled through Xwayland: pels " +
+                                "will not map 1:1; run natively on Wayland (without SDL_VIDEODRIVER=x11) or set " +
+                                "the output's scale to 1");
+}
+
+}  // namespace
+
+bool OpenDisplay(const DisplayRequest& request, DisplayError* error, std::vector<std::string>* warnings) {
+    const std::vector<std::string> drivers = Drivers();
+    DisplayError first;
+    for (const std::string& driver : drivers) {
+        DisplayError why;
+        std::vector<std::string> said;
+        auto opened = Open(driver, request, &why, &said);
+        if (!opened) {
+            // The first reason is the one to give, unless it only says no display is there.
+            if (first.message.empty() || (first.none && !why.none)) first = why;
+            continue;
+        }
+        if (driver != "wayland" && display::IsX11(*opened)) WarnOfXwayland(request.monitor, &said);
+        if (warnings) warnings->insert(warnings->end(), said.begin(), said.end());
+        display::Install(std::move(opened));
+        return true;
+    }
+    *error = first;
+    return false;
 }
 
 void CloseDisplay() { display::Install(nullptr); }
@@ -30,15 +105,18 @@ std::string DisplayLost() {
 }
 
 bool ListDisplays(std::vector<Monitor>* monitors, DisplayError* error) {
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    std::vector<display::SdlMonitor> found;
-    if (!display::ListSdlMonitors(asked ? asked : "", display::NamesVirtualDriver(asked), &found, error)) return false;
-    monitors->clear();
-    for (const auto& m : found) {
-        const bool scaled = m.modeWidth != m.width || m.modeHeight != m.height;
-        monitors->push_back(Monitor{m.name, m.x, m.y, m.modeWidth, m.modeHeight, scaled ? "?" : "1", m.driver});
+    DisplayError first;
+    for (const std::string& driver : Drivers()) {
+        DisplayError why;
+        const bool listed = driver == "wayland"
+                                ? display::ListWaylandOutputs(monitors, &why)
+                                : display::ListSdlMonitors(driver, display::NamesVirtualDriver(driver.c_str()),
+                                                           monitors, &why);
+        if (listed) return true;
+        if (first.message.empty() || (first.none && !why.none)) first = why;
     }
-    return true;
+    *error = first;
+    return false;
 }
 
 bool QueryDisplaySize(int monitor, LONG* cx, LONG* cy, DisplayError* error) {

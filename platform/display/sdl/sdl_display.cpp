@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -51,7 +52,7 @@ bool InitVideo(const std::string& drivers, bool allowVirtual, host::DisplayError
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, tried.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = drivers.empty() ? host::DisplayError{kNoDisplay, true}
-                                 : host::DisplayError{"cannot open the display with SDL_VIDEODRIVER=" + drivers + ": " +
+                                 : host::DisplayError{"cannot open the display with SDL's " + drivers + " driver: " +
                                                       SDL_GetError()};
         return false;
     }
@@ -139,25 +140,28 @@ bool NamesVirtualDriver(const char* drivers) {
     return false;
 }
 
-bool ListSdlMonitors(const std::string& drivers, bool allowVirtual, std::vector<SdlMonitor>* monitors,
+bool ListSdlMonitors(const std::string& drivers, bool allowVirtual, std::vector<host::Monitor>* monitors,
                      host::DisplayError* error) {
     if (!InitVideo(drivers, allowVirtual, error)) return false;
     monitors->clear();
     for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
-        SdlMonitor m;
         SDL_Rect b{};
         SDL_DisplayMode mode{};
         SDL_GetDisplayBounds(i, &b);
         SDL_GetDesktopDisplayMode(i, &mode);
         const char* name = SDL_GetDisplayName(i);
-        m.name = name ? name : "";
-        m.x = b.x, m.y = b.y, m.width = b.w, m.height = b.h;
-        m.modeWidth = mode.w, m.modeHeight = mode.h;
-        m.driver = SDL_GetCurrentVideoDriver();
-        monitors->push_back(m);
+        char scale[16] = "1";
+        if (b.w > 0 && b.w != mode.w) std::snprintf(scale, sizeof scale, "%.3g", double(mode.w) / b.w);
+        monitors->push_back(host::Monitor{name ? name : "", b.x, b.y, mode.w, mode.h, scale,
+                                          SDL_GetCurrentVideoDriver()});
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;
+}
+
+bool IsX11(const Display& display) {
+    const auto* w = dynamic_cast<const SdlWindow*>(&display);
+    return w && w->X11();
 }
 
 std::unique_ptr<Display> OpenSdl(const SdlOptions& options, host::DisplayError* error,

@@ -30,15 +30,13 @@ bool NamesVirtualDriver(const char* drivers);
 std::unique_ptr<Display> OpenSdl(const SdlOptions& options, host::DisplayError* error,
                                  std::vector<std::string>* warnings = nullptr);
 
-// A monitor as SDL sees it.
-struct SdlMonitor {
-    std::string name;
-    int x = 0, y = 0, width = 0, height = 0;  // desktop coordinates
-    int modeWidth = 0, modeHeight = 0;        // its current mode in pixels
-    std::string driver;                       // SDL's video driver that sees it
-};
-// The monitors, without opening a window; false with a reason in *error.
-bool ListSdlMonitors(const std::string& drivers, bool allowVirtual, std::vector<SdlMonitor>* monitors,
+// The monitors as SDL sees them (their position in the desktop's units,
+// their mode in pixels), without opening a window; false with a reason in
+// *error.
+bool ListSdlMonitors(const std::string& drivers, bool allowVirtual, std::vector<host::Monitor>* monitors,
                      host::DisplayError* error);
+
+// Whether a display is an SDL window on X11 (which may be Xwayland).
+bool IsX11(const Display& display);
 
 }  // namespace pm::display

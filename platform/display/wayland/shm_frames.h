@@ -1,0 +1,62 @@
+// The frames a Wayland surface shows: buffers in one shared-memory pool,
+// XRGB8888 top-down at the screen's size. The compositor may read a buffer
+// until it releases it, so a frame goes into a free one, and what that
+// buffer missed while others were shown is added to the frame's damage.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/fd.h"
+#include "base/surface.h"
+#include "pm.h"
+
+namespace pm::display::wayland {
+
+class ShmFrames {
+public:
+    ShmFrames() = default;
+    ~ShmFrames();
+    ShmFrames(const ShmFrames&) = delete;
+    ShmFrames& operator=(const ShmFrames&) = delete;
+
+    // count buffers of width x height; false with the reason in *error.
+    bool Create(wl_shm* shm, int width, int height, int count, std::string* error);
+
+    // The first buffer, all black, to map the window before the first frame
+    // (it stays missing everything).
+    wl_buffer* First();
+    // A free buffer for the next frame, or null while the compositor holds
+    // them all; adds to damage what it missed.
+    wl_buffer* Next(std::vector<RECTL>& damage);
+    PelView View() const;  // of the buffer Next gave
+    // The buffer Next gave is shown now with this damage; the others miss it.
+    void Shown(std::span<const RECTL> damage);
+
+    // The buffers' listener.
+    static void OnRelease(void* data, wl_buffer* buffer);
+
+private:
+    struct Buffer {
+        wl_buffer* buffer = nullptr;
+        uint8_t* pels = nullptr;
+        bool busy = false;           // attached and not yet released
+        std::vector<RECTL> missed;   // screen rectangles shown since it was last drawn
+    };
+    static void Miss(std::vector<RECTL>& missed, const RECTL& r);
+
+    int width_ = 0, height_ = 0;
+    size_t stride_ = 0;
+    UniqueFd fd_;
+    void* memory_ = nullptr;
+    size_t bytes_ = 0;
+    wl_shm_pool* pool_ = nullptr;
+    std::vector<Buffer> buffers_;
+    Buffer* current_ = nullptr;
+};
+
+}  // namespace pm::display::wayland

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Natively on Wayland (a headless sway): the presented frame is, pel for pel,
+# what --render draws at the output's physical size, at output scale 1 and 2
+# and on the second of two outputs with --display 1; --list-displays names
+# the outputs with their scales. Through Xwayland on the scaled output the
+# program says in one line that pels do not map 1:1.
+#   run_wayland_e2e.sh BUILD_DIR
+set -euo pipefail
+
+build=$(cd "${1:?usage: run_wayland_e2e.sh BUILD_DIR}" && pwd)
+W=1024
+H=768
+here=$(cd "$(dirname "$0")" && pwd)
+kaldovir=$build/kaldovir
+screen_diff=$build/tests/e2e/screen_diff
+
+. "$here/xvfb_lib.sh"
+. "$here/sway_lib.sh"
+
+# Green with the fine grid: lines and outline on every edge pel.
+printf '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n' >"$work/kaldovir.ini"
+chmod 666 "$work/kaldovir.ini"  # the Xwayland run is the sway user's
+
+run_wayland() {
+    (cd "$work" && exec "$kaldovir" "$@") >"$work/app.out" 2>"$work/app.err" &
+    app_pid=$!
+}
+# shows_render NAME WIDTH HEIGHT [OUTPUT]: the output shows, pel for pel, the
+# image --render drew into NAME.png.
+shows_render() {
+    shot "$work/screen.rgb" "${4:-}" &&
+        "$screen_diff" "$work/$1.rgb" "$work/screen.rgb" "$2" "$3" --depth 24 >"$work/diff.err"
+}
+render() {  # render NAME ARGS...: --render to NAME.png, as raw RGB in NAME.rgb
+    local name=$1
+    shift
+    (cd "$work" && "$kaldovir" --render "$name.png" "$@") 2>"$work/render.err" || fail "--render $*"
+    "$convert" "$work/$name.png" -depth 8 "rgb:$work/$name.rgb"
+}
+# exact_run NAME WIDTH HEIGHT OUTPUT ARGS...: the program past its About box
+# shows what --render drew, then ends on Esc with status 0.
+exact_run() {
+    local name=$1 w=$2 h=$3 output=$4
+    shift 4
+    run_wayland "$@"
+    poll 20 not_image "$name" "$w" "$h" "$output" || fail "no About box"
+    swaymsg focus output "$output" >/dev/null  # the keys go where the window is
+    wkey Return
+    poll 20 shows_render "$name" "$w" "$h" "$output" || fail "the screen is not the image: $(head -3 "$work/diff.err")"
+    [ ! -s "$work/app.err" ] || fail "it said: $(cat "$work/app.err")"
+    wkey Escape
+    expect_end 0
+}
+not_image() { ! shows_render "$@" && grep -q 'pels differ$' "$work/diff.err"; }
+
+context="output scale 1"
+start_sway ${W}x$H 1 || fail "sway did not start"
+render scale1
+exact_run scale1 $W $H HEADLESS-1
+echo "$context: the frame is the --render image, pel for pel"
+
+context="output scale 2"
+swaymsg output HEADLESS-1 scale 2 >/dev/null
+"$kaldovir" --list-displays >"$work/list.out" 2>"$work/list.err" || fail "--list-displays"
+[ "$(cat "$work/list.out")" = "0: HEADLESS-1 ${W}x$H at 0,0 scale 2 (wayland)" ] ||
+    fail "--list-displays: $(cat "$work/list.out")"
+render scale2  # the size from the output: its physical pixels
+[ "$(stat -c %s "$work/scale2.rgb")" = $((W * H * 3)) ] || fail "--render took another size than the mode"
+exact_run scale2 $W $H HEADLESS-1
+echo "$context: the frame is the --render image at the physical size, pel for pel"
+
+context="Xwayland on the scaled output"
+swaymsg exec "echo \$DISPLAY >$runtime/x11-display" >/dev/null
+poll 10 test -s "$runtime/x11-display" || fail "sway told no X11 display"
+chmod 777 "$work"
+(cd "$work" && exec "${as_sway_user[@]}" env DISPLAY="$(cat "$runtime/x11-display")" SDL_VIDEODRIVER=x11 "$kaldovir") \
+    >"$work/app.out" 2>"$work/app.err" &
+app_pid=$!
+said_once() { [ "$(grep -c . "$work/app.err")" = 1 ]; }
+poll 20 said_once || fail "no warning"
+grep -qx "kaldovir: warning: output HEADLESS-1 (${W}x$H, scale 2) shows this X11 window scaled through Xwayland: .*" \
+    "$work/app.err" || fail "the warning: $(cat "$work/app.err")"
+kill -TERM "$app_pid"
+expect_end 0
+echo "$context: one line says so"
+
+context="two outputs"
+swaymsg output HEADLESS-1 scale 1 >/dev/null
+swaymsg create_output >/dev/null
+swaymsg output HEADLESS-2 mode 800x600 scale 1 pos $W 0 >/dev/null
+two_outputs() { [ "$("$kaldovir" --list-displays 2>/dev/null | grep -c '^1: HEADLESS-2 800x600 ')" = 1 ]; }
+poll 10 two_outputs || fail "--list-displays: $("$kaldovir" --list-displays 2>&1)"
+render second --display 1
+[ "$(stat -c %s "$work/second.rgb")" = $((800 * 600 * 3)) ] || fail "--render --display 1 took another size"
+swaymsg focus output HEADLESS-1 >/dev/null  # not where the window is to go
+exact_run second 800 600 HEADLESS-2 --display 1
+echo "$context: --display 1 fills the second output with the --render image, pel for pel"
