@@ -20,6 +20,12 @@ const pm::res::MenuItem kSysMenuItems[] = {
     {SC_CLOSE, "~Close", MIS_TEXT | MIS_SYSCOMMAND, 0, {}},
 };
 const pm::res::MenuTemplate kSysMenu{FID_SYSMENU, kSysMenuItems};
+// A dialog cannot be minimised: hidden, it would leave the windows it
+// disables behind it with no way back.
+const pm::res::MenuItem kDialogSysMenuItems[] = {
+    {SC_CLOSE, "~Close", MIS_TEXT | MIS_SYSCOMMAND, 0, {}},
+};
+const pm::res::MenuTemplate kDialogSysMenu{FID_SYSMENU, kDialogSysMenuItems};
 const pm::res::MenuItem kMinItems[] = {
     {SC_MINIMIZE, "", MIS_TEXT | MIS_SYSCOMMAND, 0, {}},
 };
@@ -132,14 +138,19 @@ void Paint(HWND frame) {
 
 void CreateControls(HWND frame, const FRAMECDATA* data, PCSZ title) {
     const ULONG fl = data ? data->flCreateFlags : 0;
+    bool dialog = fl & FCF_DLGBORDER;
     {
         Held lock;
-        if (Window* w = FindQuiet(lock, frame)) w->frameFlags = fl;
+        if (Window* w = FindQuiet(lock, frame)) {
+            w->frameFlags = fl;
+            dialog = dialog || (w->style & FS_DLGBORDER);
+        }
     }
     const ULONG shown = WS_VISIBLE;
+    const pm::res::MenuTemplate* sysMenu = dialog ? &kDialogSysMenu : &kSysMenu;
     if (fl & FCF_SYSMENU)
         WinCreateWindow(frame, WC_MENU, "", shown | MS_TITLEBUTTON, 0, 0, 0, 0, frame, HWND_TOP, FID_SYSMENU,
-                        const_cast<pm::res::MenuTemplate*>(&kSysMenu), nullptr);
+                        const_cast<pm::res::MenuTemplate*>(sysMenu), nullptr);
     if (fl & FCF_TITLEBAR)
         WinCreateWindow(frame, WC_TITLEBAR, title, shown, 0, 0, 0, 0, frame, HWND_TOP, FID_TITLEBAR, nullptr,
                         nullptr);

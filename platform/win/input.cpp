@@ -10,20 +10,34 @@ namespace pm::win {
 
 namespace {
 
-HWND MainFrame(const Held& lock) {
-    if (Window* w = FindQuiet(lock, lock->active); w && (w->classStyle & CS_FRAME)) return lock->active;
-    for (HWND h : lock->desktop)
-        if (Window* w = FindQuiet(lock, h); w && (w->frameFlags & FCF_TASKLIST)) return h;
-    return lock->active;
-}
-
 // The program's own window, which the host minimises and ends: the frame in
-// the task list, else the active one.
+// the task list, else the active window.
 HWND ProgramFrame(const Held& lock) {
     HWND frame = 0;
     for (HWND h : lock->desktop)
         if (Window* w = FindQuiet(lock, h); w && (w->frameFlags & FCF_TASKLIST)) frame = h;
-    return frame ? frame : MainFrame(lock);
+    return frame ? frame : lock->active;
+}
+
+// Where the host's close goes: the active frame when it offers Close (it
+// has a system menu, as the settings dialog does), else the program's own
+// frame (a bare About box has no Close; the desktop's close ends the program).
+HWND CloseTarget(const Held& lock) {
+    const HWND active = lock->active;
+    const Window* w = FindQuiet(lock, active);
+    if (w && (w->classStyle & CS_FRAME) && ChildWithId(lock, active, FID_SYSMENU)) return active;
+    return ProgramFrame(lock);
+}
+
+// A minimised program frame comes back with any key or click: a host
+// without a task bar has no other way back to it.
+bool RestoresProgram(const Held& lock, const display::Event& e) {
+    if (!e.down || (e.kind != display::Event::Kind::Key && e.kind != display::Event::Kind::Button)) return false;
+    const HWND frame = ProgramFrame(lock);
+    const Window* w = FindQuiet(lock, frame);
+    if (!w || !w->minimized) return false;
+    SetMinimized(lock, frame, false, true);
+    return true;
 }
 
 bool Disabled(const Held& lock, HWND hwnd) {
@@ -138,13 +152,18 @@ MPARAM CharMp2(const display::Event& e) { return MPFROM2SHORT(e.ch, e.vk); }
 
 void TranslateEvent(const display::Event& e) {
     using Kind = display::Event::Kind;
+    {
+        Held lock;
+        if (lock && RestoresProgram(lock, e)) return;
+    }
     switch (e.kind) {
     case Kind::Key: Key(e); break;
     case Kind::Button: Button(e); break;
     case Kind::Motion: Motion(e); break;
     case Kind::Close: {
         Held lock;
-        if (HWND frame = MainFrame(lock)) PostToWindow(lock, frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        if (HWND frame = CloseTarget(lock))
+            PostToWindow(lock, frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         break;
     }
     case Kind::Minimize:

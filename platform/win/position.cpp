@@ -163,7 +163,8 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
         w->style &= ~WS_DISABLED;
     else
         w->style |= WS_DISABLED;
-    if (was != bool(fEnable)) InvalidateLocked(lock, hwnd, nullptr, true);
+    // Nothing is repainted here: a window whose look follows its state
+    // repaints itself on WM_ENABLE; its children keep theirs.
     lock.Unlock();
     if (was != bool(fEnable)) WinSendMsg(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), nullptr);
     return TRUE;

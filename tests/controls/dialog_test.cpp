@@ -143,6 +143,38 @@ TEST_F(Dialog, EscapeAndCloseGiveCancel) {
     EXPECT_EQ(Result(), ULONG(DID_CANCEL));
 }
 
+// A close (the system menu's, the desktop's) is the cancel command, so it
+// passes through the dialog procedure: one that swallows cancel stays open.
+TEST_F(Dialog, CloseIsTheCancelCommandThroughTheProcedure) {
+    WinSendMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    Pump();
+    EXPECT_EQ(Commands(), std::vector<USHORT>{DID_CANCEL});
+
+    auto swallowCancel = [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == DID_CANCEL) return 0;
+        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    };
+    HWND stays = Keep(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, swallowCancel, kTestModule, kFormDialog, nullptr));
+    ASSERT_TRUE(stays);
+    WinPostMsg(stays, WM_CLOSE, MPVOID, MPVOID);
+    WinPostMsg(stays, WM_COMMAND, MPFROMSHORT(kOk), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    // The close did not end it: the run ends with the later OK.
+    EXPECT_EQ(WinProcessDlg(stays), ULONG(kOk));
+}
+
+// A dialog cannot be minimised from its system menu; a frame can.
+TEST_F(Dialog, SystemMenuOffersNoMinimize) {
+    auto has = [](HWND frame, USHORT command) {
+        HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU);
+        return bool(LONGFROMMR(WinSendMsg(sysMenu, MM_ISITEMVALID, MPFROM2SHORT(command, TRUE), MPFROMSHORT(FALSE))));
+    };
+    EXPECT_TRUE(has(dlg, SC_CLOSE));
+    EXPECT_FALSE(has(dlg, SC_MINIMIZE));
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_BORDER;
+    HWND frame = Keep(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Main", 0, 0, 0, nullptr));
+    EXPECT_TRUE(has(frame, SC_MINIMIZE));
+}
+
 TEST_F(Dialog, PushButtonCommandsOnlyWhenReleasedInside) {
     HWND ok = Item(kOk);
     Click(ok, 5, 5);

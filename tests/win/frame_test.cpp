@@ -100,6 +100,37 @@ TEST_F(Frame, PlacementPutsTheClientExactlyOverTheScreen) {
     }
 }
 
+// Minimised, the program's frame comes back with any key or click, which it
+// swallows: a host without a task bar offers no other way back.
+TEST_F(Frame, MinimisedProgramRestoresOnAnyKeyOrClick) {
+    using Event = pm::display::Event;
+    HWND client = 0;
+    HWND frame = MakeMain(&client);
+    WinSetWindowPos(frame, 0, 0, 0, kWidth, kHeight, SWP_SIZE | SWP_MOVE | SWP_ACTIVATE);
+    Pump();
+    for (Event::Kind kind : {Event::Kind::Key, Event::Kind::Button}) {
+        WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+        Pump();
+        ASSERT_TRUE(display->Minimized());
+        ClearLog();
+        Event e;
+        e.kind = kind;
+        e.down = true;
+        e.vk = VK_SPACE;
+        e.ch = ' ';
+        e.button = 1;
+        e.x = e.y = 20;
+        display->Inject(e);
+        Pump();
+        EXPECT_FALSE(display->Minimized());
+        SWP swp{};
+        WinQueryWindowPos(frame, &swp);
+        EXPECT_FALSE(swp.fl & SWP_MINIMIZE);
+        EXPECT_TRUE(LogOf(WM_CHAR).empty() && LogOf(WM_BUTTON1DOWN).empty()) << "the restoring input is taken";
+    }
+    WinDestroyWindow(frame);
+}
+
 TEST_F(Frame, SystemCommandsAndCommandsReachTheClient) {
     HWND client = 0;
     HWND frame = MakeMain(&client);

@@ -184,4 +184,21 @@ TEST_F(Paint, ValidationTakesOffWholeBandsExactly) {
     WinDestroyWindow(w);
 }
 
+// Enabling or disabling changes no pel of a window that does not show its
+// state, nor of its children: nothing is painted.
+TEST_F(Paint, EnablingRepaintsNothingByItself) {
+    HWND top = Make(HWND_DESKTOP, 0, 0, 100, 100, 0x0000FF);
+    Make(top, 10, 10, 20, 20, 0x00FF00);
+    Pump();
+    ClearLog();
+    ASSERT_TRUE(WinEnableWindow(top, FALSE));
+    Pump();
+    ASSERT_TRUE(WinEnableWindow(top, TRUE));
+    Pump();
+    EXPECT_TRUE(LogOf(WM_PAINT).empty());
+    ASSERT_EQ(LogOf(WM_ENABLE).size(), 2u);
+    EXPECT_EQ(LogOf(WM_ENABLE)[0].hwnd, top);
+    WinDestroyWindow(top);
+}
+
 }  // namespace

@@ -100,6 +100,9 @@ MRESULT StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT:
         Paint(hwnd);
         return 0;
+    case WM_ENABLE:  // text greys when disabled
+        if ((look::Style(hwnd) & 0x3F) == SS_TEXT) WinInvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
     case WM_QUERYDLGCODE:
         return MRFROMLONG(DLGC_STATIC);
     default:

@@ -278,7 +278,8 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
         return 0;
     case WM_CLOSE:
-        WinDismissDlg(hwndDlg, DID_CANCEL);
+        // As Esc: the dialog procedure decides what cancel does.
+        WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         return 0;
     case WM_CONTROL:
         return 0;

@@ -48,9 +48,8 @@ ControlStates<USHORT> escapeResults;
 
 MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_COMMAND:
-    case WM_CLOSE: {
-        USHORT id = msg == WM_COMMAND ? SHORT1FROMMP(mp1) : USHORT(DID_CANCEL);
+    case WM_COMMAND: {
+        USHORT id = SHORT1FROMMP(mp1);
         if (id == DID_CANCEL) {
             USHORT* esc = escapeResults.Find(hwnd);
             if (!esc || !*esc) return 0;  // no way out but a button
