@@ -1,7 +1,8 @@
-// The real screen under Xvfb: one full-screen present through the SDL driver
+// The real screen: one full-screen present through the SDL driver under Xvfb
 // until the server has it, and one arrow press of the program sent with XTest
 // until the shifted frame is in the server, each against one memcpy of the
-// screen (BM_Memcpy of the raster benchmarks).
+// screen (BM_Memcpy of the raster benchmarks); one full-screen present through
+// the Wayland driver under a headless sway against the same under Xvfb.
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
@@ -15,7 +16,9 @@
 #include <string>
 
 #include "display/sdl/sdl_display.h"
+#include "display/wayland/wayland_display.h"
 #include "figures.h"
+#include "sway_server.h"
 #include "x_server.h"
 
 namespace {
@@ -23,47 +26,77 @@ namespace {
 using kaldovir::bench::XServer;
 
 KALDOVIR_FIGURE("present.3840x2160/memcpy", "BM_PresentX11/3840x2160", "BM_Memcpy/3840x2160");
+KALDOVIR_FIGURE("present.wayland.1920x1080/x11", "BM_PresentWayland/1920x1080", "BM_PresentX11/1920x1080");
 KALDOVIR_FIGURE("arrow.x11.3840x2160/memcpy", "BM_ArrowX11/3840x2160", "BM_Memcpy/3840x2160");
 
 // The harness times one iteration per turn, so what a turn needs is made
 // once and kept for the whole run.
-
-// A full-screen frame handed to the server; the driver returns once the
-// server has it (SDL syncs after putting the image).
 struct PresentRig {
-    XServer server;
     std::unique_ptr<pm::display::Display> display;
     std::string error;
-    PresentRig(int cx, int cy) : server(std::to_string(cx) + "x" + std::to_string(cy) + "x24") {
-        if (!server.Ready()) {
-            error = "no Xvfb";
-            return;
-        }
-        setenv("DISPLAY", server.Name().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        pm::host::DisplayError why;
-        display = pm::display::OpenSdl({}, &why);
-        error = why.message;
-    }
 };
 
-void BM_PresentX11(benchmark::State& state) {
-    constexpr int cx = 3840, cy = 2160;
-    static PresentRig rig(cx, cy);
+// One full-screen frame presented until the host has it: SDL syncs with
+// the X server after putting the image, which the server copies into its
+// screen then; on Wayland a round trip after the commit tells that the
+// compositor has taken it (it reads the buffer when it draws the output's
+// next frame, at the pace of its refresh, which no window can speed up).
+void PresentFrames(benchmark::State& state, const PresentRig& rig) {
     if (!rig.display) {
         state.SkipWithError(rig.error.c_str());
         return;
     }
+    pm::display::Display& d = *rig.display;
     for (auto _ : state) {
-        std::vector<RECTL> damage{{0, 0, cx, cy}};
-        if (!rig.display->BeginFrame(damage).Valid()) {
+        std::vector<RECTL> damage{{0, 0, d.Width(), d.Height()}};
+        if (!d.BeginFrame(damage).Valid()) {
             state.SkipWithError("no frame");
             break;
         }
-        rig.display->Present(damage);
+        d.Present(damage);
+        d.Sync();
     }
 }
-BENCHMARK(BM_PresentX11)->Name("BM_PresentX11/3840x2160")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// SDL has one video subsystem: one server and window at a time, the last
+// size asked for (the figures that need each run one after the other).
+template <int cx, int cy>
+void BM_PresentX11(benchmark::State& state) {
+    static std::unique_ptr<XServer> server;
+    static PresentRig rig;
+    static int size = 0;
+    if (size != cx * cy) {
+        size = cx * cy;
+        rig = PresentRig{};
+        server = std::make_unique<XServer>(std::to_string(cx) + "x" + std::to_string(cy) + "x24");
+        if (!server->Ready()) {
+            rig.error = "no Xvfb";
+        } else {
+            setenv("DISPLAY", server->Name().c_str(), 1);
+            pm::host::DisplayError why;
+            rig.display = pm::display::OpenSdl({.drivers = "x11"}, &why);
+            rig.error = why.message;
+        }
+    }
+    PresentFrames(state, rig);
+}
+BENCHMARK(BM_PresentX11<3840, 2160>)->Name("BM_PresentX11/3840x2160")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentX11<1920, 1080>)->Name("BM_PresentX11/1920x1080")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PresentWayland(benchmark::State& state) {
+    static kaldovir::bench::SwayServer sway("1920x1080");
+    static const PresentRig rig = [] {
+        PresentRig r;
+        if (!sway.Ready()) return PresentRig{nullptr, "no sway"};
+        sway.Use();
+        pm::host::DisplayError why;
+        r.display = pm::display::OpenWayland(0, &why, nullptr);
+        r.error = why.message;
+        return r;
+    }();
+    PresentFrames(state, rig);
+}
+BENCHMARK(BM_PresentWayland)->Name("BM_PresentWayland/1920x1080")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The program past its About box with a fine grid on black: its outline is
 // white on the outermost pels, so screen column 1 turns white when the image

@@ -95,3 +95,16 @@ render second --display 1
 swaymsg focus output HEADLESS-1 >/dev/null  # not where the window is to go
 exact_run second 800 600 HEADLESS-2 --display 1
 echo "$context: --display 1 fills the second output with the --render image, pel for pel"
+
+context="ended by the host"
+run_wayland
+poll 20 not_image scale1 $W $H HEADLESS-1 || fail "no About box"
+kill -TERM "$app_pid"
+expect_end 0 2
+run_wayland
+poll 20 not_image scale1 $W $H HEADLESS-1 || fail "no About box"
+stop_sway
+expect_end 1 2
+[ "$(cat "$work/app.err")" = "kaldovir: the connection to the Wayland compositor $WAYLAND_DISPLAY was lost" ] ||
+    fail "stderr: $(cat "$work/app.err")"
+echo "$context: SIGTERM ends it with status 0; the compositor gone, one line and status 1"

@@ -30,7 +30,7 @@ bool ShmFrames::Create(wl_shm* shm, int width, int height, int count, std::strin
     stride_ = size_t(width) * 4;
     const size_t one = stride_ * size_t(height);
     bytes_ = one * size_t(count);
-    fd_ = UniqueFd(memfd_create("kaldovir-frames", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    fd_ = UniqueFd(memfd_create("frames", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (!fd_.Valid() || ftruncate(fd_.Get(), off_t(bytes_)) != 0) {
         *error = std::string("cannot make the frame buffers: ") + std::strerror(errno);
         return false;
