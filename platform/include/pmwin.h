@@ -531,6 +531,13 @@ MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Timers: WM_TIMER (mp1 the timer id) to the window, or to the queue when
+// hwnd is NULLHANDLE, every dtTimeout milliseconds. Ids above TID_USERMAX
+// belong to the system's own controls.
+#define TID_USERMAX 0x7FFF
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // painting

@@ -117,6 +117,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
         }
     }
     if (Anchor* a = FindAnchor(lock, q->hab)) a->queue = 0;
+    DropTimers(lock, 0, hmq);
     RemoveQueue(lock, hmq);
     return TRUE;
 }

@@ -58,6 +58,7 @@ void ForgetWindow(const Held& lock, HWND hwnd) {
     if (s.focus == hwnd) s.focus = 0;
     if (s.active == hwnd) s.active = 0;
     if (s.capture == hwnd) s.capture = 0;
+    DropTimers(lock, hwnd, 0);
 }
 
 }  // namespace pm::win

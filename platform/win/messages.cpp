@@ -1,4 +1,7 @@
 // Queues at work: reading, posting, sending and dispatching messages.
+#include <algorithm>
+#include <cstdint>
+
 #include "display/display.h"
 #include "win/compositor.h"
 #include "win/input.h"
@@ -78,6 +81,13 @@ bool ServesDisplay(const Held& lock, HMQ hmq) {
     return s.pump == hmq;
 }
 
+// Milliseconds to wait for input until the next timer is due; -1 for none.
+int UntilMs(const std::optional<std::chrono::steady_clock::time_point>& due) {
+    if (!due) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - std::chrono::steady_clock::now());
+    return int(std::clamp<int64_t>(left.count(), 0, INT32_MAX));
+}
+
 // The heart of WinGetMsg and WinPeekMsg. Posted messages come first; once
 // those that were waiting when the round began are read, paints and input
 // get their turn, so a handler that keeps posting cannot starve them.
@@ -112,6 +122,14 @@ bool ReadMessage(HMQ hmq, QMSG* out, const Filter& f, bool remove, bool wait) {
             *out = QMSG{h, WM_PAINT, nullptr, nullptr, 0, {0, 0}, 0};
             return true;
         }
+        auto timerAccepted = [&](HWND h) {
+            return f.Accepts(lock, QMSG{h, WM_TIMER, nullptr, nullptr, 0, {0, 0}, 0});
+        };
+        if (const Timer* t = TakeDueTimer(lock, hmq, timerAccepted)) {
+            *out = QMSG{t->hwnd, WM_TIMER, MPFROMSHORT(t->id), nullptr, 0, {0, 0}, 0};
+            return true;
+        }
+        const auto nextTimer = NextTimerDue(lock, hmq);
         pm::display::Display* d = pm::display::Current();
         const bool pump = d && ServesDisplay(lock, hmq);
         if (pump) PresentDamage(lock, *d);
@@ -124,7 +142,7 @@ bool ReadMessage(HMQ hmq, QMSG* out, const Filter& f, bool remove, bool wait) {
             q->waitingOnDisplay = block;
             lock.Unlock();
             pm::display::Event event;
-            bool got = d->WaitEvent(event, block ? -1 : 0);
+            bool got = d->WaitEvent(event, block ? UntilMs(nextTimer) : 0);
             if (got) {
                 // Take what else arrived too, then turn it all into messages.
                 std::vector<pm::display::Event> events{event};
@@ -139,7 +157,10 @@ bool ReadMessage(HMQ hmq, QMSG* out, const Filter& f, bool remove, bool wait) {
         }
         if (pending) continue;
         if (!wait) return false;
-        lock.Wait();
+        if (nextTimer)
+            lock.WaitUntil(*nextTimer);
+        else
+            lock.Wait();
     }
 }
 

@@ -15,5 +15,11 @@ inline constexpr LONG kIcon = 32;
 inline constexpr LONG kScrollBar = 16;
 inline constexpr LONG kDoubleClickMs = 500;
 inline constexpr LONG kDoubleClickPels = 4;
+// A held spin arrow: the first repeat, the rate, and with SPBS_FASTSPIN the
+// rate doubling every kSpinSpeedUpSteps steps up to the fastest.
+inline constexpr LONG kSpinDelayMs = 300;
+inline constexpr LONG kSpinRateMs = 100;
+inline constexpr LONG kSpinFastestMs = 25;
+inline constexpr LONG kSpinSpeedUpSteps = 8;
 
 }  // namespace pm::win::metrics

@@ -72,6 +72,8 @@ void Held::Relock() {
 
 void Held::Wait() { system_->changed.wait(lock_); }
 
+void Held::WaitUntil(std::chrono::steady_clock::time_point deadline) { system_->changed.wait_until(lock_, deadline); }
+
 void JoinSystem() {
     Running& r = TheRunning();
     std::lock_guard guard(r.mutex);

@@ -18,8 +18,11 @@
 //    wait therefore always releases the lock entirely.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -112,6 +115,15 @@ struct ScreenState {
     std::vector<RECTL> damage;
 };
 
+// A timer of WinStartTimer: WM_TIMER for hwnd (or the queue) when due.
+struct Timer {
+    HWND hwnd;
+    HMQ queue;
+    ULONG id;
+    std::chrono::milliseconds interval;
+    std::chrono::steady_clock::time_point due;
+};
+
 // The pointer and keyboard as the display thread last reported them.
 struct InputState {
     // A press waiting for its release to become a click.
@@ -131,6 +143,7 @@ struct System {
     HMQ pump = 0;  // the queue that serves the display
     ScreenState screen;
     InputState input;
+    std::vector<Timer> timers;
 };
 
 // The lock of the running window system, and the only way to its records.
@@ -149,8 +162,9 @@ public:
     // Around calls out of the system (procedures, the display's wait).
     void Unlock();
     void Relock();
-    // Waits for System::changed, the lock released meanwhile.
+    // Waits for System::changed (or until the deadline), the lock released meanwhile.
     void Wait();
+    void WaitUntil(std::chrono::steady_clock::time_point deadline);
 
 private:
     std::shared_ptr<System> system_;
@@ -215,6 +229,12 @@ bool AllocateBacking(Window& w);
 bool HasDamage(const Held& lock);
 // Drops what the system keeps about a window that is going away.
 void ForgetWindow(const Held& lock, HWND hwnd);
+
+// Timers (timer.cpp). The first of the queue's timers that is due and that the
+// filter takes (restarted), else null; and when the next one is due.
+const Timer* TakeDueTimer(const Held& lock, HMQ hmq, const std::function<bool(HWND)>& accepts);
+std::optional<std::chrono::steady_clock::time_point> NextTimerDue(const Held& lock, HMQ hmq);
+void DropTimers(const Held& lock, HWND hwnd, HMQ hmq);
 
 // Moves a window within its siblings: behind HWND_TOP, HWND_BOTTOM or a sibling.
 void RestackChild(const Held& lock, HWND hwnd, HWND behind);

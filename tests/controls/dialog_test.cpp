@@ -1,5 +1,8 @@
 // Dialogs from templates: layout in dialog units, WM_INITDLG and the first
 // focus, the default dialog keys, push buttons and spin buttons.
+#include <chrono>
+#include <thread>
+
 #include "controls/fixture.h"
 #include "text/text.h"
 #include "win/dialog/units.h"
@@ -246,6 +249,45 @@ TEST_F(Spin, MouseOnTheArrowsSteps) {
         if (SHORT2FROMMP(r.mp1) == SPBN_UPARROW || SHORT2FROMMP(r.mp1) == SPBN_DOWNARROW)
             codes.push_back(SHORT2FROMMP(r.mp1));
     EXPECT_EQ(codes, (std::vector<USHORT>{SPBN_UPARROW, SPBN_DOWNARROW, SPBN_DOWNARROW}));
+}
+
+// A held arrow steps again and again on the window system's timer; with
+// SPBS_FASTSPIN the steps come faster the longer it is held. Stepping stops
+// when the pointer leaves the arrow and when the button comes up.
+TEST_F(Spin, HeldArrowRepeatsAndFastSpinSpeedsUp) {
+    SWP swp{};
+    WinQueryWindowPos(spin, &swp);
+    const MPARAM onUp = MPFROM2SHORT(swp.cx - 3, swp.cy - 2);
+    auto steps = [&] {
+        size_t n = 0;
+        for (const Recorded& r : Seen(WM_CONTROL)) n += SHORT2FROMMP(r.mp1) == SPBN_UPARROW;
+        return n;
+    };
+    auto hold = [&](std::chrono::milliseconds time) {
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    auto heldSteps = [&](ULONG style) {
+        WinSetWindowULong(spin, QWL_STYLE, (WinQueryWindowULong(spin, QWL_STYLE) & ~SPBS_FASTSPIN) | style);
+        g_seen.clear();
+        WinSendMsg(spin, WM_BUTTON1DOWN, onUp, MPVOID);
+        hold(std::chrono::milliseconds(1500));
+        const size_t held = steps();
+        WinSendMsg(spin, WM_MOUSEMOVE, MPFROM2SHORT(3, 3), MPVOID);  // off the arrow
+        hold(std::chrono::milliseconds(300));
+        EXPECT_EQ(steps(), held) << "off the arrow it rests";
+        WinSendMsg(spin, WM_BUTTON1UP, onUp, MPVOID);
+        hold(std::chrono::milliseconds(300));
+        EXPECT_EQ(steps(), held) << "released it stops";
+        return held;
+    };
+    const size_t plain = heldSteps(0);
+    EXPECT_GE(plain, 4u) << "the first step and repeats after the delay";
+    const size_t fast = heldSteps(SPBS_FASTSPIN);
+    EXPECT_GT(fast, plain + 3) << "fast spin gets faster";
 }
 
 TEST_F(Spin, ReadOnlyFieldRefusesTypingAndBadValues) {

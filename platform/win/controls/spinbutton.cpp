@@ -1,8 +1,8 @@
 // Spin buttons: a sunken field with the current entry and two arrows at its
 // right. The arrows (mouse, or Up and Down while focused) step the value,
-// wrapping at the ends, and then tell the owner. There are no timers, so a
-// held arrow steps once per press and SPBS_FASTSPIN changes nothing. Typing
-// into the field is not offered, read-only or not.
+// wrapping at the ends, and then tell the owner. A held arrow repeats after a
+// delay, while the pointer stays on it; SPBS_FASTSPIN speeds the repeat up
+// the longer it is held. Typing into the field is not offered, read-only or not.
 #include <algorithm>
 #include <cstring>
 
@@ -11,6 +11,7 @@
 #include "win/controls/keys.h"
 #include "win/controls/look.h"
 #include "win/controls/spin_model.h"
+#include "win/metrics.h"
 
 namespace pm::win {
 
@@ -18,9 +19,15 @@ namespace {
 
 enum class Arrow { None, Up, Down };
 
+// The repeat of a held arrow; beyond the ids a program may use.
+constexpr ULONG kRepeatTimer = TID_USERMAX + 1;
+
 struct Spin {
     SpinModel model;
     Arrow held = Arrow::None;
+    bool over = false;   // the pointer is on the held arrow
+    LONG repeats = 0;    // steps since the arrow went down
+    LONG rateMs = 0;     // the repeat's current interval
 };
 
 ControlStates<Spin> spins;
@@ -40,6 +47,30 @@ void Step(HWND hwnd, Spin& s, Arrow arrow) {
     s.model.Spin(arrow == Arrow::Up ? 1 : -1);
     WinInvalidateRect(hwnd, nullptr, FALSE);
     Notify(hwnd, arrow == Arrow::Up ? SPBN_UPARROW : SPBN_DOWNARROW, s.model.Value());
+}
+
+// One repeat step of the held arrow, and when the next one comes.
+void Repeat(HWND hwnd, Spin& s) {
+    if (s.held == Arrow::None) return;
+    if (s.over) Step(hwnd, s, s.held);
+    LONG rate = metrics::kSpinRateMs;
+    if (look::Style(hwnd) & SPBS_FASTSPIN)
+        for (LONG n = ++s.repeats; n >= metrics::kSpinSpeedUpSteps && rate > metrics::kSpinFastestMs;
+             n -= metrics::kSpinSpeedUpSteps)
+            rate /= 2;
+    rate = std::max(rate, metrics::kSpinFastestMs);
+    if (rate != s.rateMs) {
+        s.rateMs = rate;
+        WinStartTimer(NULLHANDLE, hwnd, kRepeatTimer, ULONG(rate));
+    }
+}
+
+Arrow ArrowAt(HWND hwnd, MPARAM mp1) {
+    RECTL r = look::WindowRect(hwnd);
+    POINTL p = look::MousePoint(mp1);
+    return look::Contains(UpRect(r), p.x, p.y)     ? Arrow::Up
+           : look::Contains(DownRect(r), p.x, p.y) ? Arrow::Down
+                                                   : Arrow::None;
 }
 
 // A solid triangle pointing up or down, centred in r.
@@ -121,22 +152,32 @@ MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DOWN: {
         Spin& s = spins.Get(hwnd);
         WinSetFocus(HWND_DESKTOP, hwnd);
-        RECTL r = look::WindowRect(hwnd);
-        POINTL p = look::MousePoint(mp1);
-        Arrow arrow = look::Contains(UpRect(r), p.x, p.y)     ? Arrow::Up
-                      : look::Contains(DownRect(r), p.x, p.y) ? Arrow::Down
-                                                              : Arrow::None;
+        Arrow arrow = ArrowAt(hwnd, mp1);
         if (arrow != Arrow::None) {
             s.held = arrow;
+            s.over = true;
+            s.repeats = 0;
+            s.rateMs = 0;
             WinSetCapture(HWND_DESKTOP, hwnd);
             Step(hwnd, s, arrow);
+            WinStartTimer(NULLHANDLE, hwnd, kRepeatTimer, ULONG(metrics::kSpinDelayMs));
         }
         return MRFROMLONG(TRUE);
     }
+    case WM_MOUSEMOVE: {
+        Spin& s = spins.Get(hwnd);
+        if (s.held != Arrow::None) s.over = ArrowAt(hwnd, mp1) == s.held;
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    case WM_TIMER:
+        if (SHORT1FROMMP(mp1) != kRepeatTimer) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        Repeat(hwnd, spins.Get(hwnd));
+        return 0;
     case WM_BUTTON1UP: {
         Spin& s = spins.Get(hwnd);
         if (s.held != Arrow::None) {
             s.held = Arrow::None;
+            WinStopTimer(NULLHANDLE, hwnd, kRepeatTimer);
             WinSetCapture(HWND_DESKTOP, NULLHANDLE);
             WinInvalidateRect(hwnd, nullptr, FALSE);
             Notify(hwnd, SPBN_ENDSPIN, s.model.Value());
