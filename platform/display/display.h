@@ -27,7 +27,7 @@ struct Event {
         Repaint,     // the host lost what was shown: every pel must be composed again
         Quit,        // the host ends the session without asking (WM_QUIT for every queue)
         Terminate,   // the host asks the program to end (SIGTERM, SIGINT, SIGHUP)
-        Lost,        // the display is gone or can show nothing any more; Failure() says why
+        Lost,        // the display is gone, or shows the screen where it must not; Failure() says why
     };
     Kind kind = Kind::Motion;
     // Key

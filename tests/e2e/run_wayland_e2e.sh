@@ -21,6 +21,12 @@ screen_diff=$build/tests/e2e/screen_diff
 printf '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n' >"$work/kaldovir.ini"
 chmod 666 "$work/kaldovir.ini"  # the Xwayland run is the sway user's
 
+# The program as an X11 client of sway's Xwayland, which only lets sway's user in.
+run_xwayland() {
+    (cd "$work" && exec "${as_sway_user[@]}" env DISPLAY="$(cat "$runtime/x11-display")" SDL_VIDEODRIVER=x11 \
+        "$kaldovir" "$@") >"$work/app.out" 2>"$work/app.err" &
+    app_pid=$!
+}
 run_wayland() {
     (cd "$work" && exec "$kaldovir" "$@") >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
@@ -73,9 +79,7 @@ context="Xwayland on the scaled output"
 swaymsg exec "echo \$DISPLAY >$runtime/x11-display" >/dev/null
 poll 10 test -s "$runtime/x11-display" || fail "sway told no X11 display"
 chmod 777 "$work"
-(cd "$work" && exec "${as_sway_user[@]}" env DISPLAY="$(cat "$runtime/x11-display")" SDL_VIDEODRIVER=x11 "$kaldovir") \
-    >"$work/app.out" 2>"$work/app.err" &
-app_pid=$!
+run_xwayland
 said_once() { [ "$(grep -c . "$work/app.err")" = 1 ]; }
 poll 20 said_once || fail "no warning"
 grep -qx "kaldovir: warning: output HEADLESS-1 (${W}x$H, scale 2) shows this X11 window scaled through Xwayland: .*" \
@@ -95,6 +99,14 @@ render second --display 1
 swaymsg focus output HEADLESS-1 >/dev/null  # not where the window is to go
 exact_run second 800 600 HEADLESS-2 --display 1
 echo "$context: --display 1 fills the second output with the --render image, pel for pel"
+
+# Through Xwayland sway puts a new window on the focused output: said, status 1.
+swaymsg focus output HEADLESS-1 >/dev/null
+run_xwayland --display 1
+expect_end 1
+[ "$(cat "$work/app.err")" = "kaldovir: the window went to display 0, not to display 1 as asked (the window manager put it there)" ] ||
+    fail "Xwayland, --display 1: $(cat "$work/app.err")"
+echo "$context: through Xwayland on the wrong output, one line and status 1"
 
 context="ended by the host"
 run_wayland

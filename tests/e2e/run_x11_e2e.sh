@@ -28,6 +28,11 @@ start_xvfb 24 -screen 1 800x600x24 || fail "Xvfb did not start"
 DISPLAY=$disp "$kaldovir" --list-displays >"$work/list.out" 2>"$work/list.err" || fail "--list-displays failed"
 [ "$(grep -c '^[01]: .* scale 1 (x11)$' "$work/list.out")" = 2 ] || fail "--list-displays: $(cat "$work/list.out")"
 grep -q '^1: .* 800x600 ' "$work/list.out" || fail "--list-displays: $(cat "$work/list.out")"
+# SDL_VIDEODRIVER as SDL reads it: a list, any case; a virtual driver only when named.
+[ "$(DISPLAY=$disp SDL_VIDEODRIVER=X11,offscreen "$kaldovir" --list-displays)" = "$(cat "$work/list.out")" ] ||
+    fail "SDL_VIDEODRIVER=X11,offscreen"
+env -u DISPLAY SDL_VIDEODRIVER=OFFSCREEN "$kaldovir" --list-displays | grep -q '^0: .* (offscreen)$' ||
+    fail "SDL_VIDEODRIVER=OFFSCREEN"
 
 status=0
 (cd "$work" && DISPLAY=$disp "$kaldovir" --render none.png --display 3) 2>"$work/render.err" || status=$?

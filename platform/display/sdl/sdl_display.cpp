@@ -111,7 +111,8 @@ bool CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, host::Di
     if (w.Width() != mode.w || w.Height() != mode.h)
         warnings.push_back("the desktop scales the window (HiDPI or fractional scaling): display " +
                            std::to_string(monitor) + " runs at " + Size(mode.w, mode.h) + ", the window has " +
-                           Size(w.Width(), w.Height()) + " pixels; pels will not map 1:1 to the monitor");
+                           Size(w.Width(), w.Height()) + " pixels, so pels will not map 1:1 to the monitor; set " +
+                           "the desktop's scale to 100 %");
     SDL_Rect b;
     int x, y, ww, wh;
     if (!w.X11() || SDL_GetDisplayBounds(monitor, &b) != 0 || !w.X11()->Place(&x, &y, &ww, &wh)) return true;
@@ -194,7 +195,8 @@ std::unique_ptr<Display> OpenSdl(const SdlOptions& options, host::DisplayError* 
     if (!surface || !FormatFromSdl(surface->format->format, format))
         return fail(UnusableFormat(surface, X11Link::Of(window).get()), window);
     // Screen pels are window pixels: the platform draws what can be shown exactly.
-    auto display = std::make_unique<SdlWindow>(window, surface->w, surface->h, format, options.verified);
+    auto display = std::make_unique<SdlWindow>(window, options.monitor, surface->w, surface->h, format,
+                                               options.verified);
     std::vector<std::string> said;
     if (!CheckPlace(*display, options.monitor, mode, error, warnings ? *warnings : said)) return nullptr;
     return display;

@@ -31,8 +31,9 @@ bool FormatFromSdl(Uint32 sdlFormat, PixelFormat& format) {
     }
 }
 
-SdlWindow::SdlWindow(SDL_Window* window, LONG width, LONG height, PixelFormat format, Verified verified)
-    : window_(window), width_(width), height_(height), format_(format), verified_(std::move(verified)),
+SdlWindow::SdlWindow(SDL_Window* window, int monitor, LONG width, LONG height, PixelFormat format,
+                     Verified verified)
+    : window_(window), monitor_(monitor), width_(width), height_(height), format_(format), verified_(std::move(verified)),
       x11_(X11Link::Of(window)) {}
 
 SdlWindow::~SdlWindow() {
@@ -86,6 +87,25 @@ void SdlWindow::ShowAll() {
     SDL_Surface* target = Target();
     if (target && target == shown_) SDL_UpdateWindowSurface(window_);
     if (target && shown_ && target != shown_) pending_.push_back(Event{.kind = Event::Kind::Repaint});
+}
+
+// A window manager may put the window on another monitor once it is up
+// (Xwayland under sway takes the focused output): that ends the program, as
+// the image is not where it was asked for.
+void SdlWindow::CheckMonitor() {
+    int x, y, w, h;
+    if (!x11_ || misplaced_ || !x11_->Place(&x, &y, &w, &h)) return;
+    const SDL_Point centre{x + w / 2, y + h / 2};
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(monitor_, &b) == 0 && SDL_PointInRect(&centre, &b)) return;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i)
+        if (SDL_GetDisplayBounds(i, &b) == 0 && SDL_PointInRect(&centre, &b)) {
+            misplaced_ = true;
+            failure_ = "the window went to display " + std::to_string(i) + ", not to display " +
+                       std::to_string(monitor_) + " as asked (the window manager put it there)";
+            pending_.push_back(Event{.kind = Event::Kind::Lost});
+            return;
+        }
 }
 
 bool SdlWindow::NextEvent(Event& event) {
@@ -227,6 +247,10 @@ bool SdlWindow::TranslateWindow(const SDL_WindowEvent& w, Event& out) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             ShowAll();
+            CheckMonitor();
+            return false;
+        case SDL_WINDOWEVENT_MOVED:
+            CheckMonitor();
             return false;
         default:
             return false;

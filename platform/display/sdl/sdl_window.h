@@ -22,10 +22,10 @@ bool FormatFromSdl(Uint32 sdlFormat, PixelFormat& format);
 class SdlWindow final : public Display {
 public:
     using Verified = std::function<void(const Verification&)>;
-    // Takes the window (and SDL's video, which it quits at the end).
-    // verified, when given, hears after each frame what reading the screen
-    // back found (X11 only).
-    SdlWindow(SDL_Window* window, LONG width, LONG height, PixelFormat format, Verified verified);
+    // Takes the window on display monitor (and SDL's video, which it quits
+    // at the end). verified, when given, hears after each frame what reading
+    // the screen back found (X11 only).
+    SdlWindow(SDL_Window* window, int monitor, LONG width, LONG height, PixelFormat format, Verified verified);
     ~SdlWindow() override;
 
     LONG Width() const override { return width_; }
@@ -53,11 +53,13 @@ private:
     void WaitForInput(int timeoutMs);
     SDL_Surface* Target();
     void ShowAll();
+    void CheckMonitor();
     void ToScreen(int wx, int wy, Event& out) const;
     bool Translate(const SDL_Event& e, Event& out);
     bool TranslateWindow(const SDL_WindowEvent& w, Event& out);
 
     SDL_Window* const window_;
+    const int monitor_;
     const LONG width_, height_;
     const PixelFormat format_;
     const Verified verified_;
@@ -68,6 +70,7 @@ private:
     std::deque<Event> pending_;     // events due that SDL did not deliver
     bool minimized_ = false;
     bool lostSaid_ = false;
+    bool misplaced_ = false;  // on another monitor than asked: said once as Lost
     std::string failure_;
 };
 

@@ -83,6 +83,12 @@ Verification X11Link::Compare(const SDL_Surface& presented) const {
     }
     XWindowAttributes a;
     XGetWindowAttributes(display_, window_, &a);
+    // Under a compositing manager the root holds no window's pels.
+    const std::string manager = "_NET_WM_CM_S" + std::to_string(XScreenNumberOfScreen(a.screen));
+    if (XGetSelectionOwner(display_, XInternAtom(display_, manager.c_str(), False)) != None) {
+        result.problem = "a compositing manager draws the screen, so it cannot be read back";
+        return result;
+    }
     // The root, not the window: what the screen shows there, whoever drew it.
     XImage* image = XGetImage(display_, a.root, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
     if (!image) {

@@ -74,6 +74,10 @@ wl_buffer* ShmFrames::Next(std::vector<RECTL>& damage) {
     return current_->buffer;
 }
 
+bool ShmFrames::AnyFree() const {
+    return std::any_of(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return !b.busy; });
+}
+
 PelView ShmFrames::View() const {
     if (!current_) return {};
     return PelView::TopDown(current_->pels, stride_, width_, height_, PixelFormat::Xrgb8888);

@@ -34,6 +34,7 @@ public:
     // them all; adds to damage what it missed.
     wl_buffer* Next(std::vector<RECTL>& damage);
     PelView View() const;  // of the buffer Next gave
+    bool AnyFree() const;
     // The buffer Next gave is shown now with this damage; the others miss it.
     void Shown(std::span<const RECTL> damage);
 

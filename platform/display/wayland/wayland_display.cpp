@@ -34,6 +34,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStartTimeout = std::chrono::seconds(2);
 // Two buffers: one the compositor shows, one to compose into.
 constexpr int kBuffers = 2;
+// How long a frame waits for the compositor to let a buffer go; after that
+// the frame is dropped and the whole screen composed again once one is free.
+constexpr auto kBufferWait = std::chrono::milliseconds(100);
 // At most this many repeats of a held key at once, after a stall.
 constexpr uint64_t kMostRepeats = 4;
 
@@ -85,6 +88,7 @@ private:
     bool WaitUntil(Clock::time_point deadline, bool (WaylandWindow::*done)() const);
     bool Configured() const { return configured_; }
     bool Entered() const { return !entered_.empty(); }
+    bool BufferFree() const { return frames_.AnyFree(); }
     void Flush();
     void Pointer(Event::Kind kind, wl_fixed_t x, wl_fixed_t y);
     void ToScreen(Event& e) const;
@@ -107,6 +111,7 @@ private:
     UniqueFd repeatTimer_;
     ShmFrames frames_;
     wl_buffer* current_ = nullptr;  // the buffer composed into
+    bool starved_ = false;          // a frame was dropped for want of a free buffer
 
     wl_surface* surface_ = nullptr;
     xdg_surface* xdgSurface_ = nullptr;
@@ -393,6 +398,10 @@ bool WaylandWindow::Pump(int timeoutMs) {
     }
     if (fds[1].revents & POLLIN) Repeat();
     if (wl_display_dispatch_pending(d) < 0) return Broke();
+    if (starved_ && frames_.AnyFree()) {
+        starved_ = false;
+        pending_.push_back(Event{.kind = Event::Kind::Repaint});
+    }
     return true;
 }
 
@@ -440,8 +449,13 @@ bool WaylandWindow::WaitEvent(Event& event, int timeoutMs) {
 // --- frames -------------------------------------------------------------------
 
 PelView WaylandWindow::BeginFrame(std::vector<RECTL>& damage) {
+    const auto deadline = Clock::now() + kBufferWait;
+    // The compositor still reads every buffer: until it lets one go.
     while (!lost_ && !(current_ = frames_.Next(damage)))
-        if (!Pump(-1)) break;  // the compositor still reads every buffer: until it lets one go
+        if (!WaitUntil(deadline, &WaylandWindow::BufferFree)) {
+            starved_ = !lost_;
+            return {};
+        }
     return lost_ ? PelView() : frames_.View();
 }
 
