@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the release build (unit, scenario and end-to-end
 # tests), a short run of the benchmarks (every figure must be measurable), the
-# same tests under AddressSanitizer and UBSan, a short run of each fuzzer, the
+# same tests under AddressSanitizer and UBSan, the unit and scenario tests under
+# ThreadSanitizer, a short run of each fuzzer, the
 # unit and scenario tests cross-built for arm64 and run under qemu-user, the
 # program built alone as a distribution builds it, installed and checked with
 # its build tree moved away, and the Debian package built, linted and
@@ -36,6 +37,10 @@ bench/run --short
 echo "== asan + ubsan"
 bash scripts/build.sh asan
 run_ctest --preset asan -j "$jobs" -LE e2e
+
+echo "== tsan (suppressions: tests/tsan.supp)"
+bash scripts/build.sh tsan
+run_ctest --preset tsan -j "$jobs"
 
 echo "== fuzz"
 bash scripts/build.sh fuzz
