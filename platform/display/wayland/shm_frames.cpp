@@ -11,9 +11,6 @@ namespace pm::display::wayland {
 
 namespace {
 
-// Beyond this many rectangles a buffer's missed damage is kept as their bounding box.
-constexpr size_t kMostMissed = 16;
-
 const wl_buffer_listener kBufferListener = {&ShmFrames::OnRelease};
 
 }  // namespace
@@ -49,8 +46,8 @@ bool ShmFrames::Create(wl_shm* shm, int width, int height, int count, std::strin
         b.buffer = wl_shm_pool_create_buffer(pool_, int32_t(one * size_t(i)), width, height, int32_t(stride_),
                                              WL_SHM_FORMAT_XRGB8888);
         wl_buffer_add_listener(b.buffer, &kBufferListener, &b);
-        b.missed.assign(1, RECTL{0, 0, width, height});  // nothing drawn in it yet
     }
+    history_.emplace(size_t(count), RECTL{0, 0, width, height});  // nothing drawn in any yet
     return true;
 }
 
@@ -69,8 +66,7 @@ wl_buffer* ShmFrames::Next(std::vector<RECTL>& damage) {
             break;
         }
     if (!current_) return nullptr;
-    damage.insert(damage.end(), current_->missed.begin(), current_->missed.end());
-    current_->missed.clear();
+    history_->Begin(size_t(current_ - buffers_.data()), damage);
     return current_->buffer;
 }
 
@@ -83,22 +79,10 @@ PelView ShmFrames::View() const {
     return PelView::TopDown(current_->pels, stride_, width_, height_, PixelFormat::Xrgb8888);
 }
 
-void ShmFrames::Miss(std::vector<RECTL>& missed, const RECTL& r) {
-    missed.push_back(r);
-    if (missed.size() <= kMostMissed) return;
-    RECTL box = missed.front();
-    for (const RECTL& m : missed)
-        box = RECTL{std::min(box.xLeft, m.xLeft), std::min(box.yBottom, m.yBottom), std::max(box.xRight, m.xRight),
-                    std::max(box.yTop, m.yTop)};
-    missed.assign(1, box);
-}
-
-void ShmFrames::Shown(std::span<const RECTL> damage) {
+void ShmFrames::Shown() {
     if (!current_) return;
     current_->busy = true;
-    for (Buffer& b : buffers_)
-        if (&b != current_)
-            for (const RECTL& r : damage) Miss(b.missed, r);
+    history_->Shown();
     current_ = nullptr;
 }
 

@@ -1,18 +1,20 @@
 // The frames a Wayland surface shows: buffers in one shared-memory pool,
 // XRGB8888 top-down at the screen's size. The compositor may read a buffer
 // until it releases it, so a frame goes into a free one, and what that
-// buffer missed while others were shown is added to the frame's damage.
+// buffer missed while others were shown is added to the frame's damage
+// (FrameHistory).
 #pragma once
 
 #include <wayland-client.h>
 
 #include <cstddef>
-#include <span>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/fd.h"
 #include "base/surface.h"
+#include "display/frame_history.h"
 #include "pm.h"
 
 namespace pm::display::wayland {
@@ -35,8 +37,8 @@ public:
     wl_buffer* Next(std::vector<RECTL>& damage);
     PelView View() const;  // of the buffer Next gave
     bool AnyFree() const;
-    // The buffer Next gave is shown now with this damage; the others miss it.
-    void Shown(std::span<const RECTL> damage);
+    // The buffer Next gave is shown now; the others miss its frame.
+    void Shown();
 
     // The buffers' listener.
     static void OnRelease(void* data, wl_buffer* buffer);
@@ -45,10 +47,8 @@ private:
     struct Buffer {
         wl_buffer* buffer = nullptr;
         uint8_t* pels = nullptr;
-        bool busy = false;           // attached and not yet released
-        std::vector<RECTL> missed;   // screen rectangles shown since it was last drawn
+        bool busy = false;  // attached and not yet released
     };
-    static void Miss(std::vector<RECTL>& missed, const RECTL& r);
 
     int width_ = 0, height_ = 0;
     size_t stride_ = 0;
@@ -57,6 +57,7 @@ private:
     size_t bytes_ = 0;
     wl_shm_pool* pool_ = nullptr;
     std::vector<Buffer> buffers_;
+    std::optional<FrameHistory> history_;
     Buffer* current_ = nullptr;
 };
 

@@ -274,7 +274,7 @@ void WaylandWindow::Present(std::span<const RECTL> damage) {
     for (const RECTL& r : damage)  // buffer rows run top-down
         wl_surface_damage_buffer(surface_, r.xLeft, height_ - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
     wl_surface_commit(surface_);
-    frames_.Shown(damage);
+    frames_.Shown();
     current_ = nullptr;
     Flush();
 }
