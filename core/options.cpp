@@ -41,8 +41,9 @@ bool ParseChoice(std::string_view text, PSZ* names, LONG count, LONG* value) {
 
 bool ParseSize(std::string_view text, LONG* width, LONG* height) {
     size_t x = text.find_first_of("xX");
-    return x != std::string_view::npos && ParseNumber(text.substr(0, x), 1, 32767, width) &&
-           ParseNumber(text.substr(x + 1), 1, 32767, height);
+    const LONG most = pm::host::kMaxScreenSide;
+    return x != std::string_view::npos && ParseNumber(text.substr(0, x), 1, most, width) &&
+           ParseNumber(text.substr(x + 1), 1, most, height);
 }
 
 // -V, -d, -x and their "/" forms: accepted everywhere, with no effect.
@@ -114,7 +115,8 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
         } else if (arg == "--size") {
             if (!takeValue()) return false;
             if (!ParseSize(value, &o->width, &o->height)) {
-                *error = "--size takes WIDTHxHEIGHT, each 1 to 32767, not " + pm::host::Quoted(value);
+                *error = "--size takes WIDTHxHEIGHT, each 1 to " + std::to_string(pm::host::kMaxScreenSide) +
+                         ", not " + pm::host::Quoted(value);
                 return false;
             }
             o->sizeGiven = true;

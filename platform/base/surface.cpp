@@ -9,8 +9,7 @@ namespace pm {
 void Surface::Free::operator()(uint8_t* p) const { std::free(p); }
 
 Surface::Surface(int32_t width, int32_t height, PixelFormat format) : format_(format) {
-    constexpr int32_t kMaxSide = 32767 + 2;  // a screen of 32767 plus the canvas margin
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return;
+    if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return;
     size_t stride = (size_t(width) * BytesPerPel(format) + 63) & ~size_t(63);
     size_t bytes = stride * size_t(height);
     void* p = std::aligned_alloc(64, bytes);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "pmhost.h"
+
 namespace pm {
 
 enum class PixelFormat : uint8_t {
@@ -59,6 +61,10 @@ private:
     int32_t height_ = 0;
     PixelFormat format_ = PixelFormat::Xrgb8888;
 };
+
+// The largest side of a surface or bitmap: a screen at its largest with a
+// one-pel border all round (the canvas the program draws on).
+inline constexpr int32_t kMaxSurfaceSide = host::kMaxScreenSide + 2;
 
 class Surface {
 public:

@@ -107,7 +107,7 @@ HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PB
     }
     const PixelFormat f = bits == 16 ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888;
     const uint64_t cx = pbmpNew->cx, cy = pbmpNew->cy;
-    constexpr uint64_t kMaxSide = 32767 + 2;
+    constexpr uint64_t kMaxSide = pm::kMaxSurfaceSide;
     if (cx == 0 || cy == 0 || cx > kMaxSide || cy > kMaxSide ||
         cx * uint64_t(pm::BytesPerPel(f)) * cy > MaxBitmapBytes()) {
         SetLastError(PMERR_INV_BITMAP_DIMENSION);

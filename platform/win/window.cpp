@@ -3,6 +3,7 @@
 
 #include "display/display.h"
 #include "win/classes.h"
+#include "win/controls/control_state.h"
 
 using namespace pm::win;
 
@@ -32,6 +33,32 @@ void RestackChild(const Held& lock, HWND hwnd, HWND behind) {
     std::vector<HWND>& list = ChildList(lock, w->parent);
     list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
     InsertChild(list, hwnd, behind);
+}
+
+std::shared_ptr<void> ControlData(HWND hwnd, const void* kind) {
+    Held lock;
+    if (Window* w = FindQuiet(lock, hwnd))
+        for (const ControlSlot& c : w->controls)
+            if (c.kind == kind) return c.data;
+    return nullptr;
+}
+
+bool SetControlData(HWND hwnd, const void* kind, std::shared_ptr<void> data) {
+    std::shared_ptr<void> old;  // let go of without the lock
+    Held lock;
+    Window* w = FindQuiet(lock, hwnd);
+    if (!w) return false;
+    auto it = std::find_if(w->controls.begin(), w->controls.end(), [&](const ControlSlot& c) { return c.kind == kind; });
+    if (it != w->controls.end()) {
+        old = std::move(it->data);
+        if (data)
+            it->data = std::move(data);
+        else
+            w->controls.erase(it);
+    } else if (data) {
+        w->controls.push_back(ControlSlot{kind, std::move(data)});
+    }
+    return true;
 }
 
 HWND ChildWithId(const Held& lock, HWND parent, USHORT id) {

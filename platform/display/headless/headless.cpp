@@ -13,7 +13,7 @@ namespace pm::display {
 
 namespace {
 
-constexpr LONG kMaxSide = 32767;
+constexpr LONG kMaxSide = host::kMaxScreenSide;
 
 class Headless final : public HeadlessDisplay {
 public:

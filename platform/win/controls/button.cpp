@@ -15,7 +15,7 @@ struct Button {
     bool spaceDown = false;
 };
 
-ControlStates<Button> buttons;
+constexpr ControlStates<Button> buttons;
 
 void SetPressed(HWND hwnd, Button& b, bool pressed) {
     if (b.pressed == pressed) return;
@@ -62,7 +62,7 @@ void Paint(HWND hwnd, const Button& b) {
 
 bool Inside(HWND hwnd, MPARAM mp1) {
     POINTL p = look::MousePoint(mp1);
-    return look::Contains(look::WindowRect(hwnd), p.x, p.y);
+    return Contains(look::WindowRect(hwnd), p);
 }
 
 }  // namespace
@@ -76,14 +76,15 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         buttons.Destroy(hwnd);
         return 0;
     case WM_PAINT:
-        Paint(hwnd, buttons.Get(hwnd));
+        Paint(hwnd, *buttons.Get(hwnd));
         return 0;
     case WM_SETFOCUS:
     case WM_ENABLE:
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_BUTTON1DOWN: {
-        Button& b = buttons.Get(hwnd);
+        const auto bKept = buttons.Get(hwnd);
+        Button& b = *bKept;
         if (!(look::Style(hwnd) & BS_NOPOINTERFOCUS)) WinSetFocus(HWND_DESKTOP, hwnd);
         WinSetCapture(HWND_DESKTOP, hwnd);
         b.tracking = true;
@@ -91,12 +92,14 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     case WM_MOUSEMOVE: {
-        Button& b = buttons.Get(hwnd);
+        const auto bKept = buttons.Get(hwnd);
+        Button& b = *bKept;
         if (b.tracking) SetPressed(hwnd, b, Inside(hwnd, mp1));
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     case WM_BUTTON1UP: {
-        Button& b = buttons.Get(hwnd);
+        const auto bKept = buttons.Get(hwnd);
+        Button& b = *bKept;
         if (!b.tracking) return MRFROMLONG(TRUE);
         b.tracking = false;
         WinSetCapture(HWND_DESKTOP, NULLHANDLE);
@@ -105,7 +108,8 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     case WM_CHAR: {
-        Button& b = buttons.Get(hwnd);
+        const auto bKept = buttons.Get(hwnd);
+        Button& b = *bKept;
         KeyInfo key = ReadKey(mp1, mp2);
         if (key.vk == VK_SPACE && !key.alt && !key.ctrl) {
             if (!key.up) {
@@ -124,13 +128,14 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Click(hwnd, false);
         return MRFROMLONG(TRUE);
     case BM_SETHILITE: {
-        Button& b = buttons.Get(hwnd);
+        const auto bKept = buttons.Get(hwnd);
+        Button& b = *bKept;
         bool was = b.pressed;
         SetPressed(hwnd, b, SHORT1FROMMP(mp1) != 0);
         return MRFROMLONG(was);
     }
     case BM_QUERYHILITE:
-        return MRFROMLONG(buttons.Get(hwnd).pressed);
+        return MRFROMLONG(buttons.Get(hwnd)->pressed);
     case BM_SETDEFAULT: {
         ULONG style = look::Style(hwnd);
         ULONG want = SHORT1FROMMP(mp1) ? (style | BS_DEFAULT) : (style & ~ULONG(BS_DEFAULT));

@@ -1,50 +1,38 @@
-// Per-window state of a control class, kept beside the window system's own
-// record: made on WM_CREATE, dropped on WM_DESTROY. Window procedures run on
-// the window's thread, but lookups may come from any, hence the lock.
+// Per-window state of a control class, kept in the window's own record: made
+// on WM_CREATE, gone with the window. Lookups share ownership, so a state a
+// procedure holds outlives its window's end while the procedure still uses it.
 #pragma once
 
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 
 #include "pm.h"
 
 namespace pm::win {
 
+// The window's state of one kind, null for none (or a dead window).
+std::shared_ptr<void> ControlData(HWND hwnd, const void* kind);
+// Sets it (null drops it); false for a dead window.
+bool SetControlData(HWND hwnd, const void* kind, std::shared_ptr<void> data);
+
 template <typename T>
 class ControlStates {
 public:
-    T& Create(HWND hwnd) {
-        std::lock_guard lock(mutex_);
-        auto& slot = states_[hwnd];
-        slot = std::make_unique<T>();
-        return *slot;
+    std::shared_ptr<T> Create(HWND hwnd) const {
+        auto state = std::make_shared<T>();
+        SetControlData(hwnd, &kind_, state);
+        return state;
     }
     // The state of a live control; a window that never saw WM_CREATE gets a
     // fresh one, so a message can never reach a missing state.
-    T& Get(HWND hwnd) {
-        std::lock_guard lock(mutex_);
-        auto& slot = states_[hwnd];
-        if (!slot) slot = std::make_unique<T>();
-        return *slot;
+    std::shared_ptr<T> Get(HWND hwnd) const {
+        if (auto state = Find(hwnd)) return state;
+        return Create(hwnd);
     }
-    T* Find(HWND hwnd) {
-        std::lock_guard lock(mutex_);
-        auto it = states_.find(hwnd);
-        return it == states_.end() ? nullptr : it->second.get();
-    }
-    void Destroy(HWND hwnd) {
-        std::unique_ptr<T> gone;
-        std::lock_guard lock(mutex_);
-        auto it = states_.find(hwnd);
-        if (it == states_.end()) return;
-        gone = std::move(it->second);
-        states_.erase(it);
-    }
+    std::shared_ptr<T> Find(HWND hwnd) const { return std::static_pointer_cast<T>(ControlData(hwnd, &kind_)); }
+    void Destroy(HWND hwnd) const { SetControlData(hwnd, &kind_, nullptr); }
 
 private:
-    std::mutex mutex_;
-    std::unordered_map<HWND, std::unique_ptr<T>> states_;
+    static constexpr char kind_ = 0;  // its address tells the kinds apart
 };
 
 }  // namespace pm::win

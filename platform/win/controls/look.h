@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "base/rect.h"
 #include "pm.h"
 
 namespace pm::win::look {
@@ -32,9 +33,6 @@ void Bevel(HPS hps, const RECTL& r, bool raised, int width = 1);
 void FocusMark(HPS hps, const RECTL& r);
 void Text(HPS hps, std::string_view text, RECTL r, LONG rgb, ULONG flags);
 RECTL Inset(const RECTL& r, LONG d);
-inline bool Contains(const RECTL& r, LONG x, LONG y) {
-    return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
-}
 // The pointer position of a mouse message, in the window's coordinates.
 inline POINTL MousePoint(MPARAM mp1) { return POINTL{SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))}; }
 

@@ -43,7 +43,7 @@ struct Menu {
     int openIndex = -1;     // the item whose pull-down is open
 };
 
-ControlStates<Menu> menus;
+constexpr ControlStates<Menu> menus;
 
 bool IsTitleButton(HWND hwnd) { return look::Style(hwnd) & MS_TITLEBUTTON; }
 bool IsActionBar(HWND hwnd) { return look::Style(hwnd) & MS_ACTIONBAR; }
@@ -91,7 +91,7 @@ int ItemAt(HWND hwnd, const Menu& m, LONG x, LONG y) {
     std::vector<RECTL> rects = Layout(hwnd, m);
     if (IsTitleButton(hwnd)) return rects.empty() ? -1 : 0;
     for (size_t i = 0; i < rects.size(); ++i)
-        if (look::Contains(rects[i], x, y)) return int(i);
+        if (Contains(rects[i], POINTL{x, y})) return int(i);
     return -1;
 }
 
@@ -157,7 +157,8 @@ void OpenPullDown(HWND root, Menu& m, int index, bool selectFirst) {
     }
     WinSetCapture(HWND_DESKTOP, root);
     if (selectFirst) {
-        Menu& pull = menus.Get(m.pullDown);
+        const auto pullKept = menus.Get(m.pullDown);
+        Menu& pull = *pullKept;
         Select(m.pullDown, pull, NextSelectable(*items, -1, 1));
     }
 }
@@ -204,7 +205,7 @@ void StartMenuMode(HWND root, Menu& m) {
 
 // Keys while the root is in menu mode (or an open pull-down is shown).
 bool MenuModeKey(HWND root, Menu& m, const KeyInfo& key) {
-    Menu* pull = m.pullDown ? &menus.Get(m.pullDown) : nullptr;
+    const auto pull = m.pullDown ? menus.Get(m.pullDown) : nullptr;
     std::vector<MenuNode>* pullItems = pull ? pull->items : nullptr;
     switch (key.vk) {
     case VK_ESC:
@@ -389,7 +390,8 @@ bool Selectable(const std::vector<MenuNode>* items, int i) {
 // The pointer over the open pull-down (p in its coordinates).
 void PullDownPointer(HWND root, Menu& m, ULONG msg, POINTL p) {
     HWND pullHwnd = m.pullDown;
-    Menu& pull = menus.Get(pullHwnd);
+    const auto pullKept = menus.Get(pullHwnd);
+    Menu& pull = *pullKept;
     int hit = ItemAt(pullHwnd, pull, p.x, p.y);
     bool choosable = Selectable(pull.items, hit) && !((*pull.items)[size_t(hit)].style & MIS_SUBMENU);
     switch (msg) {
@@ -413,12 +415,12 @@ MRESULT RootMouse(HWND root, Menu& m, ULONG msg, MPARAM mp1) {
     if (m.pullDown) {
         POINTL p{x, y};
         WinMapWindowPoints(root, m.pullDown, &p, 1);
-        if (look::Contains(look::WindowRect(m.pullDown), p.x, p.y)) {
+        if (Contains(look::WindowRect(m.pullDown), p)) {
             PullDownPointer(root, m, msg, p);
             return MRFROMLONG(TRUE);
         }
     }
-    int hit = look::Contains(look::WindowRect(root), x, y) ? ItemAt(root, m, x, y) : -1;
+    int hit = Contains(look::WindowRect(root), POINTL{x, y}) ? ItemAt(root, m, x, y) : -1;
     bool selectable = Selectable(m.items, hit);
     switch (msg) {
     case WM_BUTTON1DOWN:
@@ -460,7 +462,8 @@ MRESULT RootMouse(HWND root, Menu& m, ULONG msg, MPARAM mp1) {
 }
 
 void Create(HWND hwnd, MPARAM mp1) {
-    Menu& m = menus.Create(hwnd);
+    const auto mKept = menus.Create(hwnd);
+    Menu& m = *mKept;
     if (look::Style(hwnd) & kPullDownStyle) {
         if (auto* data = static_cast<const PullDownData*>(PVOIDFROMMP(mp1))) {
             m.root = data->root;
@@ -531,10 +534,10 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Create(hwnd, mp1);
         return MRFROMLONG(FALSE);
     case WM_DESTROY: {
-        if (Menu* m = menus.Find(hwnd)) {
+        if (auto m = menus.Find(hwnd)) {
             if (m->root) {
                 // A pull-down going away on its own: its root forgets it.
-                if (Menu* root = menus.Find(m->root); root && root->pullDown == hwnd) {
+                if (auto root = menus.Find(m->root); root && root->pullDown == hwnd) {
                     root->pullDown = NULLHANDLE;
                     root->openIndex = -1;
                 }
@@ -546,18 +549,19 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     }
     case WM_PAINT:
-        Paint(hwnd, menus.Get(hwnd));
+        Paint(hwnd, *menus.Get(hwnd));
         return 0;
     default:
         break;
     }
-    Menu& m = menus.Get(hwnd);
+    const auto mKept = menus.Get(hwnd);
+    Menu& m = *mKept;
     if (m.root) {  // a pull-down
         switch (msg) {
         case WM_BUTTON1DOWN:
         case WM_BUTTON1UP:
         case WM_MOUSEMOVE: {
-            Menu* root = menus.Find(m.root);
+            auto root = menus.Find(m.root);
             if (!root) return MRFROMLONG(TRUE);
             POINTL p = look::MousePoint(mp1);
             WinMapWindowPoints(hwnd, m.root, &p, 1);

@@ -30,7 +30,7 @@ struct Spin {
     LONG rateMs = 0;     // the repeat's current interval
 };
 
-ControlStates<Spin> spins;
+constexpr ControlStates<Spin> spins;
 
 LONG ArrowWidth(const RECTL& r) { return std::clamp<LONG>(r.yTop * 3 / 4, 9, 16); }
 
@@ -68,8 +68,8 @@ void Repeat(HWND hwnd, Spin& s) {
 Arrow ArrowAt(HWND hwnd, MPARAM mp1) {
     RECTL r = look::WindowRect(hwnd);
     POINTL p = look::MousePoint(mp1);
-    return look::Contains(UpRect(r), p.x, p.y)     ? Arrow::Up
-           : look::Contains(DownRect(r), p.x, p.y) ? Arrow::Down
+    return Contains(UpRect(r), p)     ? Arrow::Up
+           : Contains(DownRect(r), p) ? Arrow::Down
                                                    : Arrow::None;
 }
 
@@ -140,17 +140,18 @@ MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         spins.Destroy(hwnd);
         return 0;
     case WM_PAINT:
-        Paint(hwnd, spins.Get(hwnd));
+        Paint(hwnd, *spins.Get(hwnd));
         return 0;
     case WM_ENABLE:
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_SETFOCUS:
         WinInvalidateRect(hwnd, nullptr, FALSE);
-        Notify(hwnd, SHORT1FROMMP(mp2) ? SPBN_SETFOCUS : SPBN_KILLFOCUS, spins.Get(hwnd).model.Value());
+        Notify(hwnd, SHORT1FROMMP(mp2) ? SPBN_SETFOCUS : SPBN_KILLFOCUS, spins.Get(hwnd)->model.Value());
         return 0;
     case WM_BUTTON1DOWN: {
-        Spin& s = spins.Get(hwnd);
+        const auto sKept = spins.Get(hwnd);
+        Spin& s = *sKept;
         WinSetFocus(HWND_DESKTOP, hwnd);
         Arrow arrow = ArrowAt(hwnd, mp1);
         if (arrow != Arrow::None) {
@@ -165,16 +166,18 @@ MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     case WM_MOUSEMOVE: {
-        Spin& s = spins.Get(hwnd);
+        const auto sKept = spins.Get(hwnd);
+        Spin& s = *sKept;
         if (s.held != Arrow::None) s.over = ArrowAt(hwnd, mp1) == s.held;
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     case WM_TIMER:
         if (SHORT1FROMMP(mp1) != kRepeatTimer) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        Repeat(hwnd, spins.Get(hwnd));
+        Repeat(hwnd, *spins.Get(hwnd));
         return 0;
     case WM_BUTTON1UP: {
-        Spin& s = spins.Get(hwnd);
+        const auto sKept = spins.Get(hwnd);
+        Spin& s = *sKept;
         if (s.held != Arrow::None) {
             s.held = Arrow::None;
             WinStopTimer(NULLHANDLE, hwnd, kRepeatTimer);
@@ -187,7 +190,7 @@ MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR: {
         KeyInfo key = ReadKey(mp1, mp2);
         if ((key.vk == VK_UP || key.vk == VK_DOWN) && !key.alt && !key.ctrl) {
-            if (!key.up) Step(hwnd, spins.Get(hwnd), key.vk == VK_UP ? Arrow::Up : Arrow::Down);
+            if (!key.up) Step(hwnd, *spins.Get(hwnd), key.vk == VK_UP ? Arrow::Up : Arrow::Down);
             return MRFROMLONG(TRUE);
         }
         // Printable characters never change the field; navigation keys go to the dialog.
@@ -195,28 +198,30 @@ MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return PassKeyToOwner(hwnd, mp1, mp2);
     }
     case SPBM_SETARRAY: {
-        Spin& s = spins.Get(hwnd);
+        const auto sKept = spins.Get(hwnd);
+        Spin& s = *sKept;
         s.model.SetArray(static_cast<const char* const*>(PVOIDFROMMP(mp1)), LONGFROMMP(mp2));
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(TRUE);
     }
     case SPBM_SETLIMITS: {
-        Spin& s = spins.Get(hwnd);
+        const auto sKept = spins.Get(hwnd);
+        Spin& s = *sKept;
         s.model.SetLimits(LONG(LONGFROMMP(mp1)), LONG(LONGFROMMP(mp2)));
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(TRUE);
     }
     case SPBM_SETCURRENTVALUE: {
-        bool ok = spins.Get(hwnd).model.SetValue(LONG(LONGFROMMP(mp1)));
+        bool ok = spins.Get(hwnd)->model.SetValue(LONG(LONGFROMMP(mp1)));
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(ok);
     }
     case SPBM_QUERYVALUE:
-        return QueryValue(spins.Get(hwnd), mp1, mp2);
+        return QueryValue(*spins.Get(hwnd), mp1, mp2);
     case SPBM_SPINUP:
     case SPBM_SPINDOWN: {
         LONG count = LONG(LONGFROMMP(mp1));
-        spins.Get(hwnd).model.Spin(msg == SPBM_SPINUP ? count : -count);
+        spins.Get(hwnd)->model.Spin(msg == SPBM_SPINUP ? count : -count);
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(TRUE);
     }

@@ -22,7 +22,7 @@ struct Static {
     }
 };
 
-ControlStates<Static> statics;
+constexpr ControlStates<Static> statics;
 
 // "#4000" or "4000"; 0 when the text names no id.
 ULONG BitmapId(const std::string& text) {
@@ -62,7 +62,7 @@ void Paint(HWND hwnd) {
         break;
     }
     case SS_BITMAP:
-        PaintBitmap(hwnd, hps, statics.Get(hwnd), r);
+        PaintBitmap(hwnd, hps, *statics.Get(hwnd), r);
         break;
     case SS_GROUPBOX:
         look::Bevel(hps, RECTL{r.xLeft, r.yBottom, r.xRight, r.yTop - 6}, false, 1);

@@ -13,7 +13,7 @@ struct TitleBar {
     POINTL grab{0, 0};  // the pointer's screen position at the last step
 };
 
-ControlStates<TitleBar> titleBars;
+constexpr ControlStates<TitleBar> titleBars;
 
 POINTL ScreenPoint(HWND hwnd, MPARAM mp1) {
     POINTL p = look::MousePoint(mp1);
@@ -51,7 +51,8 @@ MRESULT TitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Paint(hwnd);
         return 0;
     case WM_BUTTON1DOWN: {
-        TitleBar& t = titleBars.Get(hwnd);
+        const auto tKept = titleBars.Get(hwnd);
+        TitleBar& t = *tKept;
         HWND frame = WinQueryWindow(hwnd, QW_PARENT);
         if (frame) WinSetActiveWindow(HWND_DESKTOP, frame);
         t.dragging = true;
@@ -60,7 +61,8 @@ MRESULT TitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     case WM_MOUSEMOVE: {
-        TitleBar& t = titleBars.Get(hwnd);
+        const auto tKept = titleBars.Get(hwnd);
+        TitleBar& t = *tKept;
         if (!t.dragging) return WinDefWindowProc(hwnd, msg, mp1, mp2);
         POINTL now = ScreenPoint(hwnd, mp1);
         HWND frame = WinQueryWindow(hwnd, QW_PARENT);
@@ -71,7 +73,8 @@ MRESULT TitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     }
     case WM_BUTTON1UP: {
-        TitleBar& t = titleBars.Get(hwnd);
+        const auto tKept = titleBars.Get(hwnd);
+        TitleBar& t = *tKept;
         if (t.dragging) {
             t.dragging = false;
             WinSetCapture(HWND_DESKTOP, NULLHANDLE);

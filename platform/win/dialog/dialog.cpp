@@ -30,10 +30,10 @@ struct DialogState {
     ULONG result = DID_ERROR;
 };
 
-ControlStates<DialogState> dialogs;
+constexpr ControlStates<DialogState> dialogs;
 
 MRESULT DialogWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    DialogState* d = dialogs.Find(hwnd);
+    auto d = dialogs.Find(hwnd);
     if (!d) return FrameProc(hwnd, msg, mp1, mp2);
     PFNWP proc = d->proc ? d->proc : WinDefDlgProc;
     MRESULT result = proc(hwnd, msg, mp1, mp2);
@@ -131,7 +131,7 @@ std::vector<HWND> DisableOthers(HWND dialog) {
 
 HMODULE DialogModule(HWND hwnd) {
     for (HWND w = hwnd; w && w != HWND_DESKTOP && w != HWND_OBJECT; w = WinQueryWindow(w, QW_PARENT))
-        if (DialogState* d = dialogs.Find(w)) return d->hmod;
+        if (auto d = dialogs.Find(w)) return d->hmod;
     return NULLHANDLE;
 }
 
@@ -155,7 +155,8 @@ DialogLayout SpecFromTemplate(const pm::res::DialogTemplate& tmpl) {
 HWND CreateDialog(const DialogLayout& layout, HWND parent, HWND owner, PFNWP proc, HMODULE hmod, PVOID params) {
     HWND frame = CreateDialogFrame(layout, parent, owner);
     if (!frame) return NULLHANDLE;
-    DialogState& d = dialogs.Create(frame);
+    const auto dKept = dialogs.Create(frame);
+    DialogState& d = *dKept;
     d.proc = proc;
     d.hmod = hmod;
     d.frameProc = SubclassDialogFrame(frame, DialogWindowProc);
@@ -207,7 +208,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     QMSG qmsg{};
     ULONG result = DID_ERROR;
     for (;;) {
-        DialogState* d = dialogs.Find(hwndDlg);
+        auto d = dialogs.Find(hwndDlg);
         if (!d) break;  // destroyed while running
         if (d->dismissed) {
             result = d->result;
@@ -222,7 +223,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     }
 
     for (HWND w : disabled) WinEnableWindow(w, TRUE);
-    if (DialogState* d = dialogs.Find(hwndDlg)) {
+    if (auto d = dialogs.Find(hwndDlg)) {
         d->dismissed = false;  // it may run again
         WinShowWindow(hwndDlg, FALSE);
     }
@@ -241,7 +242,7 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
 }
 
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
-    DialogState* d = dialogs.Find(hwndDlg);
+    auto d = dialogs.Find(hwndDlg);
     if (!d) {
         pm::SetLastError(PMERR_INVALID_HWND);
         return FALSE;
@@ -269,7 +270,7 @@ void DismissAllDialogs(ULONG result) {
 }  // namespace pm::win
 
 MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    DialogState* d = dialogs.Find(hwndDlg);
+    auto d = dialogs.Find(hwndDlg);
     if (!d) return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
     switch (msg) {
     case WM_INITDLG:

@@ -44,14 +44,14 @@ std::vector<std::string> Lines(PCSZ text) {
 }
 
 // What Esc and Close give: Cancel when there is one, else a lone button's id.
-ControlStates<USHORT> escapeResults;
+constexpr ControlStates<USHORT> escapeResults;
 
 MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_COMMAND: {
         USHORT id = SHORT1FROMMP(mp1);
         if (id == DID_CANCEL) {
-            USHORT* esc = escapeResults.Find(hwnd);
+            auto esc = escapeResults.Find(hwnd);
             if (!esc || !*esc) return 0;  // no way out but a button
             id = *esc;
         }
@@ -131,7 +131,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     HWND box = CreateDialog(layout, hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, MessageBoxProc, NULLHANDLE,
                             nullptr);
     if (!box) return MBID_ERROR;
-    escapeResults.Create(box) = escape;
+    *escapeResults.Create(box) = escape;
     // The default button has the focus, so Enter and Space both press it.
     size_t defIndex = std::min<size_t>((flStyle & 0x0F00) >> 8, buttons.size() - 1);
     WinSetFocus(HWND_DESKTOP, WinWindowFromID(box, buttons[defIndex].id));
