@@ -1,37 +1,36 @@
 // Deferred drawing on bitmaps. A redraw of the canvas is a fill of the whole
 // bitmap followed by hundreds of lines and rings; drawn one after another each
 // would sweep the whole surface through the cache again. Instead the
-// primitives wait in the bitmap and are rasterised band by band: a band of
-// rows is composed in a cache-resident buffer, every primitive in drawing
-// order, and written out once with streaming stores. Each pel ends as the
-// last primitive covering it left it, exactly as when drawn at once.
+// primitives wait in the bitmap and are drawn row by row, every primitive on
+// the row in drawing order, so each pel ends as the last primitive covering
+// it left it, exactly as when drawn at once.
+//
+// When a box covers a row and everything else drawn on it lies inside the
+// box, nothing drawn before the box shows: the row is composed in a buffer
+// that stays in the first-level cache and written to the bitmap once,
+// without reading it. Until a primitive starts or ends, the following rows
+// share the box and the boxes drawn right after it (the base, composed once)
+// and differ only in what is drawn over it (rings, lines); a row of boxes
+// alone is the base written again.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
+#include <map>
 
-#include "gpi/fill.h"
 #include "gpi/objects.h"
 
 namespace pm::gpi {
 namespace {
 
-constexpr size_t kBandBytes = 256 * 1024;  // well inside a core's L2
-constexpr size_t kMaxPending = 1 << 16;    // bounds the queue of a space that is never read
-// Below this a bitmap stays in the caches between redraws, and streaming
-// stores past them would only slow it down.
-constexpr size_t kStreamBytes = 16u << 20;
-constexpr int32_t kMaxWorkers = 4;
+constexpr size_t kMaxPending = 1 << 16;  // bounds the queue of a space that is never read
+// A bitmap this small stays in the caches as a whole: it is drawn in place,
+// one primitive after the other.
+constexpr size_t kInPlaceBytes = 2 * 1024 * 1024;
+constexpr int32_t kBandRows = 64;  // rows whose primitives are gathered at once
 
 std::atomic<bool> deferred{true};
 
-Clip Bounds(const Surface& s) { return {0, 0, s.Width(), s.Height()}; }
-
-bool CoversRows(const Prim& p, const Clip& bounds, int32_t y0, int32_t y1) {
-    return p.kind == Prim::Kind::Rect && p.x0 == bounds.x0 && p.x1 == bounds.x1 - 1 && p.y0 <= y0 && p.y1 >= y1 - 1;
-}
-
-struct Scratch {
+struct RowBuffer {
     std::vector<uint8_t> bytes;
     uint8_t* Get(size_t n) {
         if (bytes.size() < n + 64) bytes.assign(n + 64, 0);
@@ -40,7 +39,168 @@ struct Scratch {
     }
 };
 
-uint32_t Pattern32(PixelFormat f, uint32_t pel) { return f == PixelFormat::Xrgb8888 ? pel : (pel << 16) | pel; }
+class Composer {
+public:
+    // The rings' tables are kept in the bitmap from one redraw to the next,
+    // as long as they are used.
+    Composer(Bitmap& bm, const std::vector<Prim>& q)
+        : s_(bm.surface), q_(q), tables_(q.size(), nullptr), patterns_(q.size()) {
+        std::map<std::pair<int64_t, int64_t>, std::vector<int32_t>> kept;
+        for (size_t i = 0; i < q.size(); ++i) {
+            if (q[i].kind != Prim::Kind::Ring && q[i].kind != Prim::Kind::Disc) continue;
+            const std::pair radii{q[i].x1, q[i].y1};
+            auto at = kept.find(radii);
+            if (at == kept.end()) {
+                auto old = bm.halfWidths.find(radii);
+                at = kept.emplace(radii, old != bm.halfWidths.end() ? std::move(old->second) : HalfWidthTable(q[i])).first;
+            }
+            if (!at->second.empty()) tables_[i] = at->second.data();
+        }
+        bm.halfWidths.swap(kept);  // map nodes stay put, so the pointers hold
+    }
+
+    void InPlace() {
+        for (size_t i = 0; i < q_.size(); ++i) DrawOn(ViewOf(s_), i, q_[i].extent.yBottom, q_[i].extent.yTop);
+    }
+
+    void Rows(int32_t lo, int32_t hi) {
+        thread_local RowBuffer row, base;
+        row_ = row.Get(s_.Stride());
+        base_ = base.Get(s_.Stride());
+        for (int32_t b0 = lo; b0 < hi; b0 += kBandRows) Band(b0, std::min(hi, b0 + kBandRows));
+    }
+
+private:
+    static constexpr size_t kNone = size_t(-1);
+
+    const int32_t* Table(size_t i) const { return tables_[i]; }
+    void DrawOn(const RowView& v, size_t i, int32_t y0, int32_t y1) { DrawRows(v, q_[i], y0, y1, Table(i)); }
+
+    void Band(int32_t y0, int32_t y1) {
+        band_.clear();
+        changes_.clear();
+        for (size_t i = 0; i < q_.size(); ++i) {
+            const RECTL& e = q_[i].extent;
+            if (e.yBottom >= y1 || e.yTop <= y0) continue;
+            band_.push_back(i);
+            if (e.yBottom > y0) changes_.push_back(e.yBottom);
+            if (e.yTop < y1) changes_.push_back(e.yTop);
+        }
+        std::sort(changes_.begin(), changes_.end());
+        auto change = changes_.begin();
+        for (int32_t y = y0; y < y1; ++y) {
+            bool changed = y == y0;
+            while (change != changes_.end() && *change <= y) changed |= *change++ == y;
+            if (changed) Segment(y);
+            Row(y);
+        }
+    }
+
+    // What rows from y on have in common until a primitive starts or ends:
+    // the latest box holding the columns of everything on them (the cover),
+    // the primitives after it, and the row of the cover and the boxes that
+    // follow it directly (the base), composed once.
+    void Segment(int32_t y) {
+        active_.clear();
+        LONG x0 = s_.Width(), x1 = 0;
+        for (size_t i : band_)
+            if (q_[i].extent.yBottom <= y && y < q_[i].extent.yTop) {
+                active_.push_back(i);
+                x0 = std::min(x0, q_[i].extent.xLeft);
+                x1 = std::max(x1, q_[i].extent.xRight);
+            }
+        cover_ = kNone;
+        for (size_t k = active_.size(); k-- > 0;) {
+            const Prim& p = q_[active_[k]];
+            if (p.kind == Prim::Kind::Box && p.extent.xLeft <= x0 && p.extent.xRight >= x1) {
+                cover_ = k;
+                break;
+            }
+        }
+        if (cover_ == kNone) return;
+        Fill(active_[cover_]);
+        size_t k = cover_ + 1;
+        const RowView view{base_, s_.Stride(), s_.Format(), y};
+        for (; k < active_.size() && q_[active_[k]].kind == Prim::Kind::Box; ++k) DrawOn(view, active_[k], y, y + 1);
+        cover_ = active_[cover_];
+        // the rest, drawn row by row: runs of tabled rings drawn together
+        steps_.clear();
+        tabled_.clear();
+        for (; k < active_.size(); ++k) {
+            const size_t i = active_[k];
+            if (!Table(i)) {
+                steps_.push_back({i, 0, 0});
+                continue;
+            }
+            if (steps_.empty() || steps_.back().prim != kNone) steps_.push_back({kNone, tabled_.size(), tabled_.size()});
+            tabled_.push_back(Tabled(q_[i], Table(i)));
+            ++steps_.back().end;
+        }
+    }
+
+    // The row is the base with what is drawn on it row by row, composed in
+    // the row buffer and written out.
+    void Row(int32_t y) {
+        if (cover_ == kNone) {
+            for (size_t i : active_) DrawOn(ViewOf(s_), i, y, y + 1);
+            return;
+        }
+        if (steps_.empty()) {
+            CopyCover(s_.Row(y), base_);
+            return;
+        }
+        CopyCover(row_, base_);
+        const RowView view{row_, s_.Stride(), s_.Format(), y};
+        for (const Step& step : steps_) {
+            if (step.prim == kNone)
+                EllipsesRow(row_, s_.Format(), y, tabled_.data() + step.begin, step.end - step.begin);
+            else
+                DrawOn(view, step.prim, y, y + 1);
+        }
+        CopyCover(s_.Row(y), row_);
+    }
+
+    // The cover's columns of a row.
+    void CopyCover(uint8_t* to, const uint8_t* from) {
+        const RECTL& box = q_[cover_].extent;
+        const size_t bpp = size_t(BytesPerPel(s_.Format())), off = size_t(box.xLeft) * bpp;
+        std::memcpy(to + off, from + off, size_t(box.xRight - box.xLeft) * bpp);
+    }
+
+    // The cover's pels in the base row: copied from a row of them made once,
+    // when the box covers more than one row.
+    void Fill(size_t i) {
+        const Prim& p = q_[i];
+        const size_t bpp = size_t(BytesPerPel(s_.Format())), off = size_t(p.extent.xLeft) * bpp;
+        if (p.extent.yTop - p.extent.yBottom == 1) {
+            FillSpan(base_, s_.Format(), p.extent.xLeft, p.extent.xRight, p.pel);
+            return;
+        }
+        std::vector<uint8_t>& pattern = patterns_[i];
+        if (pattern.empty()) {
+            pattern.resize(off + size_t(p.extent.xRight - p.extent.xLeft) * bpp);
+            FillSpan(pattern.data(), s_.Format(), p.extent.xLeft, p.extent.xRight, p.pel);
+        }
+        std::memcpy(base_ + off, pattern.data() + off, pattern.size() - off);
+    }
+
+    Surface& s_;
+    const std::vector<Prim>& q_;
+    std::vector<const int32_t*> tables_;  // a ring's or disc's half-widths, or null
+    std::vector<std::vector<uint8_t>> patterns_;
+    std::vector<size_t> band_;      // the primitives on the band's rows, in drawing order
+    std::vector<int32_t> changes_;  // rows inside the band where one starts or ends
+    std::vector<size_t> active_;    // the primitives on the segment's rows, in drawing order
+    size_t cover_ = kNone;          // the segment's covering box, or kNone: draw on the bitmap
+    struct Step {
+        size_t prim;        // drawn alone, or kNone for the tabled rings [begin, end)
+        size_t begin, end;
+    };
+    std::vector<Step> steps_;  // what is drawn over the base on each row, in order
+    std::vector<TabledEllipse> tabled_;
+    uint8_t* row_ = nullptr;
+    uint8_t* base_ = nullptr;
+};
 
 }  // namespace
 
@@ -49,12 +209,10 @@ void SetDeferred(bool on) { deferred = on; }
 void Emit(const Target& t, const Prim& p) {
     if (!t.surface) return;
     if (!t.bitmap || !deferred) {
-        Draw(*t.surface, t.clip, p);
+        Draw(*t.surface, p);
         return;
     }
     std::vector<Prim>& q = t.bitmap->pending;
-    const Clip b = Bounds(*t.surface);
-    if (CoversRows(p, b, b.y0, b.y1)) q.clear();  // all before it is painted over
     q.push_back(p);
     if (q.size() >= kMaxPending) FlushBitmap(*t.bitmap);
 }
@@ -63,75 +221,17 @@ void FlushBitmap(Bitmap& bm) {
     std::vector<Prim> q;
     q.swap(bm.pending);
     if (q.empty()) return;
-    Surface& s = bm.surface;
-    const Clip bounds = Bounds(s);
-    const PixelFormat f = s.Format();
-    const size_t stride = s.Stride();
-
-    std::vector<std::vector<int32_t>> tables(q.size());
-    for (size_t i = 0; i < q.size(); ++i) tables[i] = HalfWidthTable(q[i]);
-
-    int32_t lo = bounds.y1, hi = bounds.y0;  // rows anything touches
-    for (const Prim& p : q) {
-        lo = std::min(lo, p.rowLo);
-        hi = std::max(hi, p.rowHi);
-    }
-    const int32_t band = int32_t(std::max<size_t>(1, kBandBytes / stride));
-    const bool stream = s.SizeBytes() >= kStreamBytes;
-
-    auto drawBand = [&](int32_t y0, uint8_t* buffer) {
-        const int32_t y1 = std::min(hi, y0 + band);
-        // the last primitive that paints the whole band hides all before it
-        size_t first = 0;
-        bool opaque = false;
-        for (size_t i = q.size(); i-- > 0;)
-            if (CoversRows(q[i], bounds, y0, y1)) {
-                first = i;
-                opaque = true;
-                break;
-            }
-        bool others = false;
-        for (size_t i = first + (opaque ? 1 : 0); i < q.size() && !others; ++i)
-            others = q[i].rowLo < y1 && q[i].rowHi > y0;
-
-        if (!opaque || !stream) {  // draw where the pels are
-            for (size_t i = first; i < q.size(); ++i)
-                DrawRows(ViewOf(s), bounds, q[i], y0, y1, tables[i].empty() ? nullptr : tables[i].data());
-            return;
-        }
-        if (!others) {
-            StreamFill(s.Row(y0), stride * size_t(y1 - y0), Pattern32(f, q[first].pel));
-            return;
-        }
-        const RowView view{buffer, stride, f, y0};
-        for (int32_t y = y0; y < y1; ++y) FillSpan(view.Row(y), f, 0, s.Width(), q[first].pel);
-        for (size_t i = first + 1; i < q.size(); ++i)
-            DrawRows(view, bounds, q[i], y0, y1, tables[i].empty() ? nullptr : tables[i].data());
-        StreamCopy(s.Row(y0), buffer, stride * size_t(y1 - y0));
-    };
-    auto drawBands = [&](int32_t from, int32_t to) {  // bands starting in [from, to)
-        thread_local Scratch scratch;
-        uint8_t* buffer = scratch.Get(stride * size_t(band));
-        for (int32_t y0 = from; y0 < to; y0 += band) drawBand(y0, buffer);
-        StreamDone();
-    };
-
-    // A large bitmap is split among a few threads: the bands are independent,
-    // and one core alone cannot keep the memory busy while it composes.
-    const int32_t bands = (hi - lo + band - 1) / band;
-    const int32_t workers = stream ? std::min<int32_t>({kMaxWorkers, bands, int32_t(std::thread::hardware_concurrency())}) : 1;
-    if (workers <= 1) {
-        drawBands(lo, hi);
+    Composer c(bm, q);
+    if (bm.surface.SizeBytes() <= kInPlaceBytes) {
+        c.InPlace();
         return;
     }
-    std::vector<std::thread> threads;
-    const int32_t per = (bands + workers - 1) / workers;
-    for (int32_t w = 1; w < workers; ++w) {
-        const int32_t from = lo + w * per * band, to = std::min(hi, from + per * band);
-        if (from < to) threads.emplace_back(drawBands, from, to);
+    int32_t lo = bm.surface.Height(), hi = 0;  // rows anything touches
+    for (const Prim& p : q) {
+        lo = std::min<int32_t>(lo, p.extent.yBottom);
+        hi = std::max<int32_t>(hi, p.extent.yTop);
     }
-    drawBands(lo, std::min(hi, lo + per * band));
-    for (std::thread& t : threads) t.join();
+    c.Rows(lo, hi);
 }
 
 }  // namespace pm::gpi

@@ -64,11 +64,7 @@ bool ReadInitData(Surface& s, const BYTE* data, const BITMAPINFO2* info) {
             const uint32_t rgb = info->cBitCount == 24
                                      ? (ULONG(in[3 * x + 2]) << 16) | (ULONG(in[3 * x + 1]) << 8) | in[3 * x]
                                      : paletteRgb(in[x]);
-            const uint32_t pel = PelFromRgb(f, rgb);
-            if (f == PixelFormat::Xrgb8888)
-                std::memcpy(out + 4 * size_t(x), &pel, 4);
-            else
-                std::memcpy(out + 2 * size_t(x), &pel, 2);
+            StorePel(out, f, x, PelFromRgb(f, rgb));
         }
     }
     return true;

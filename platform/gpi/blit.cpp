@@ -5,33 +5,13 @@
 
 #include "base/last_error.h"
 #include "gpi/color.h"
-#include "gpi/fill.h"
 #include "gpi/objects.h"
+#include "gpi/steps.h"
 #include "gpi/target.h"
 #include "pmgpi.h"
 
 namespace pm::gpi {
 namespace {
-
-uint32_t LoadPel(const uint8_t* row, PixelFormat f, int64_t x) {
-    if (f == PixelFormat::Xrgb8888) {
-        uint32_t v;
-        std::memcpy(&v, row + 4 * x, 4);
-        return v;
-    }
-    uint16_t v;
-    std::memcpy(&v, row + 2 * x, 2);
-    return v;
-}
-
-void StorePel(uint8_t* row, PixelFormat f, int64_t x, uint32_t v) {
-    if (f == PixelFormat::Xrgb8888) {
-        std::memcpy(row + 4 * x, &v, 4);
-    } else {
-        const uint16_t w = uint16_t(v);
-        std::memcpy(row + 2 * x, &w, 2);
-    }
-}
 
 // n pels from src (format sf) to dst (format df); the rows may overlap
 // when the formats are the same.
@@ -42,8 +22,6 @@ void CopyRow(uint8_t* dst, PixelFormat df, const uint8_t* src, PixelFormat sf, i
     }
     for (int64_t x = 0; x < n; ++x) StorePel(dst, df, x, PelFromRgb(df, RgbFromPel(sf, LoadPel(src, sf, x))));
 }
-
-Clip Bounds(const Surface& s) { return {0, 0, s.Width(), s.Height()}; }
 
 // Raster operations on pels of one format.
 uint32_t Combine(LONG rop, uint32_t src, uint32_t dst, uint32_t white) {
@@ -73,63 +51,74 @@ bool KnownRop(LONG rop) {
     }
 }
 
-struct Rect64 {
-    int64_t x0, y0, x1, y1;
-};
+// The target pels of a w x h copy from (sx, sy) to (tx, ty) whose source
+// lies in sclip and that lie in dclip: both clips, applied once.
+RECTL CopiedPels(const RECTL& dclip, int64_t tx, int64_t ty, const RECTL& sclip, int64_t sx, int64_t sy, int64_t w,
+                 int64_t h) {
+    const int64_t ox = tx - sx, oy = ty - sy;
+    const RECTL fromSource = ClippedRect(dclip, sclip.xLeft + ox, sclip.yBottom + oy, sclip.xRight + ox, sclip.yTop + oy);
+    return Intersect(fromSource, ClippedRect(dclip, tx, ty, tx + w, ty + h));
+}
 
 // Copies w x h pels at (sx, sy) of src to (tx, ty) of dst, 1:1, keeping to
 // both clips. Rows go in the order that is safe when src and dst are one surface.
-void Copy(Surface& dst, const Clip& dclip, int64_t tx, int64_t ty, const Surface& src, const Clip& sclip,
+void Copy(Surface& dst, const RECTL& dclip, int64_t tx, int64_t ty, const Surface& src, const RECTL& sclip,
           int64_t sx, int64_t sy, int64_t w, int64_t h, LONG rop) {
-    int64_t x0 = std::max<int64_t>({tx, dclip.x0, tx + (sclip.x0 - sx)});
-    int64_t x1 = std::min<int64_t>({tx + w, dclip.x1, tx + (sclip.x1 - sx)});
-    int64_t y0 = std::max<int64_t>({ty, dclip.y0, ty + (sclip.y0 - sy)});
-    int64_t y1 = std::min<int64_t>({ty + h, dclip.y1, ty + (sclip.y1 - sy)});
-    if (x0 >= x1 || y0 >= y1) return;
-    const int64_t ox = sx - tx, oy = sy - ty;
+    const RECTL v = CopiedPels(dclip, tx, ty, sclip, sx, sy, w, h);
+    if (IsEmpty(v)) return;
+    const int64_t ox = sx - tx, oy = sy - ty, width = v.xRight - v.xLeft;
     const PixelFormat df = dst.Format(), sf = src.Format();
     const int bd = BytesPerPel(df), bs = BytesPerPel(sf);
     const uint32_t white = PelFromRgb(df, 0xFFFFFF);
-    if (rop == ROP_SRCCOPY && df == sf && &dst != &src && ox == 0 && x0 == 0 && x1 == dst.Width() &&
-        x1 == src.Width() && dst.Stride() == src.Stride()) {  // whole rows: one block
-        std::memcpy(dst.Row(int32_t(y0)), src.Row(int32_t(y0 + oy)), size_t(y1 - y0) * dst.Stride());
+    if (rop == ROP_SRCCOPY && df == sf && &dst != &src && ox == 0 && v.xLeft == 0 && v.xRight == dst.Width() &&
+        v.xRight == src.Width() && dst.Stride() == src.Stride()) {  // whole rows: one block
+        std::memcpy(dst.Row(v.yBottom), src.Row(int32_t(v.yBottom + oy)), size_t(v.yTop - v.yBottom) * dst.Stride());
         return;
     }
     std::vector<uint8_t> row;
     const bool upward = &dst == &src && oy < 0;
-    for (int64_t i = 0; i < y1 - y0; ++i) {
-        const int64_t y = upward ? y1 - 1 - i : y0 + i;
-        uint8_t* d = dst.Row(int32_t(y)) + size_t(x0) * bd;
-        const uint8_t* s = src.Row(int32_t(y + oy)) + size_t(x0 + ox) * bs;
+    for (int32_t i = 0; i < v.yTop - v.yBottom; ++i) {
+        const int32_t y = upward ? v.yTop - 1 - i : v.yBottom + i;
+        uint8_t* d = dst.Row(y) + size_t(v.xLeft) * bd;
+        const uint8_t* s = src.Row(int32_t(y + oy)) + size_t(v.xLeft + ox) * bs;
         if (rop == ROP_SRCCOPY) {
-            CopyRow(d, df, s, sf, x1 - x0);
+            CopyRow(d, df, s, sf, width);
             continue;
         }
-        row.resize(size_t(x1 - x0) * bd);
-        CopyRow(row.data(), df, s, sf, x1 - x0);
-        for (int64_t x = 0; x < x1 - x0; ++x)
+        row.resize(size_t(width) * bd);
+        CopyRow(row.data(), df, s, sf, width);
+        for (int64_t x = 0; x < width; ++x)
             StorePel(d, df, x, Combine(rop, LoadPel(row.data(), df, x), LoadPel(d, df, x), white));
     }
 }
 
-// Nearest-neighbour stretch of the source rectangle onto the target one.
-void Stretch(Surface& dst, const Clip& dclip, const Rect64& t, const Surface& src, const Clip& sclip,
-             const Rect64& s, LONG rop) {
-    const int64_t tw = t.x1 - t.x0, th = t.y1 - t.y0, sw = s.x1 - s.x0, sh = s.y1 - s.y0;
-    const int64_t x0 = std::max<int64_t>(t.x0, dclip.x0), x1 = std::min<int64_t>(t.x1, dclip.x1);
-    const int64_t y0 = std::max<int64_t>(t.y0, dclip.y0), y1 = std::min<int64_t>(t.y1, dclip.y1);
+// Nearest-neighbour stretch of the source rectangle [sx0, sx1) x [sy0, sy1)
+// onto the target one: target pel t of a side of n pels takes source pel
+// floor((2t + 1) m / 2n) of the source side of m pels.
+void Stretch(Surface& dst, const RECTL& dclip, int64_t tx0, int64_t ty0, int64_t tx1, int64_t ty1, const Surface& src,
+             const RECTL& sclip, int64_t sx0, int64_t sy0, int64_t sx1, int64_t sy1, LONG rop) {
+    const RECTL v = ClippedRect(dclip, tx0, ty0, tx1, ty1);
+    if (IsEmpty(v)) return;
+    const uint64_t tw = uint64_t(tx1 - tx0), th = uint64_t(ty1 - ty0), sw = uint64_t(sx1 - sx0), sh = uint64_t(sy1 - sy0);
+    std::vector<int64_t> columns;  // source column of each visible target column, -1 outside the source's clip
+    FloorSteps sxs(uint64_t(v.xLeft - tx0), 2 * sw, sw, 2 * tw);
+    for (int32_t x = v.xLeft; x < v.xRight; ++x, sxs.Next()) {
+        const int64_t sxx = sx0 + int64_t(sxs.Value());
+        columns.push_back(sxx >= sclip.xLeft && sxx < sclip.xRight ? sxx : -1);
+    }
     const PixelFormat df = dst.Format(), sf = src.Format();
     const uint32_t white = PelFromRgb(df, 0xFFFFFF);
-    for (int64_t y = y0; y < y1; ++y) {
-        const int64_t syy = s.y0 + int64_t((__int128(2) * (y - t.y0) + 1) * sh / (2 * th));
-        if (syy < sclip.y0 || syy >= sclip.y1) continue;
-        uint8_t* d = dst.Row(int32_t(y));
+    FloorSteps sys(uint64_t(v.yBottom - ty0), 2 * sh, sh, 2 * th);
+    for (int32_t y = v.yBottom; y < v.yTop; ++y, sys.Next()) {
+        const int64_t syy = sy0 + int64_t(sys.Value());
+        if (syy < sclip.yBottom || syy >= sclip.yTop) continue;
+        uint8_t* d = dst.Row(y);
         const uint8_t* r = src.Row(int32_t(syy));
-        for (int64_t x = x0; x < x1; ++x) {
-            const int64_t sxx = s.x0 + int64_t((__int128(2) * (x - t.x0) + 1) * sw / (2 * tw));
-            if (sxx < sclip.x0 || sxx >= sclip.x1) continue;
-            const uint32_t v = PelFromRgb(df, RgbFromPel(sf, LoadPel(r, sf, sxx)));
-            StorePel(d, df, x, Combine(rop, v, LoadPel(d, df, x), white));
+        for (int32_t x = v.xLeft; x < v.xRight; ++x) {
+            const int64_t sxx = columns[size_t(x - v.xLeft)];
+            if (sxx < 0) continue;
+            const uint32_t pel = PelFromRgb(df, RgbFromPel(sf, LoadPel(r, sf, sxx)));
+            StorePel(d, df, x, Combine(rop, pel, LoadPel(d, df, x), white));
         }
     }
 }
@@ -142,7 +131,7 @@ void DrawSurface(HPS hps, LONG x, LONG y, const Surface& src, LONG sx, LONG sy, 
     const Target t = TargetOf(*ps);
     if (!t.surface) return;
     if (t.bitmap) FlushBitmap(*t.bitmap);
-    Copy(*t.surface, t.clip, x + t.dx, y + t.dy, src, Bounds(src), sx, sy, w, h, ROP_SRCCOPY);
+    Copy(*t.surface, t.clip, x + t.dx, y + t.dy, src, BoundsOf(src), sx, sy, w, h, ROP_SRCCOPY);
 }
 
 void BlendMask(HPS hps, LONG x, LONG y, const uint8_t* coverage, int w, int h, int pitch) {
@@ -154,27 +143,26 @@ void BlendMask(HPS hps, LONG x, LONG y, const uint8_t* coverage, int w, int h, i
     Surface& s = *t.surface;
     const PixelFormat f = s.Format();
     const uint32_t rgb = RgbOf(*ps, ps->color), pel = PelFromRgb(f, rgb);
+    // mask row i lies on surface row top - i
     const int64_t left = x + t.dx, top = int64_t(y) + h - 1 + t.dy;
-    for (int i = 0; i < h; ++i) {
-        const int64_t sy = top - i;
-        if (sy < t.clip.y0 || sy >= t.clip.y1) continue;
-        const uint8_t* m = coverage + size_t(i) * size_t(pitch);
-        uint8_t* row = s.Row(int32_t(sy));
-        const int64_t j0 = std::max<int64_t>(0, t.clip.x0 - left), j1 = std::min<int64_t>(w, t.clip.x1 - left);
-        for (int64_t j = j0; j < j1; ++j) {
-            const uint32_t a = m[j];
+    const RECTL v = ClippedRect(t.clip, left, top - h + 1, left + w, top + 1);
+    for (int32_t sy = v.yBottom; sy < v.yTop; ++sy) {
+        const uint8_t* m = coverage + size_t(top - sy) * size_t(pitch);
+        uint8_t* row = s.Row(sy);
+        for (int32_t sx = v.xLeft; sx < v.xRight; ++sx) {
+            const uint32_t a = m[sx - left];
             if (a == 0) continue;
             if (a == 255) {
-                StorePel(row, f, left + j, pel);
+                StorePel(row, f, sx, pel);
                 continue;
             }
-            const uint32_t under = RgbFromPel(f, LoadPel(row, f, left + j));
+            const uint32_t under = RgbFromPel(f, LoadPel(row, f, sx));
             uint32_t out = 0;
             for (int shift = 0; shift <= 16; shift += 8) {
                 const uint32_t c = (rgb >> shift) & 0xFF, u = (under >> shift) & 0xFF;
                 out |= ((c * a + u * (255 - a) + 127) / 255) << shift;
             }
-            StorePel(row, f, left + j, PelFromRgb(f, out));
+            StorePel(row, f, sx, PelFromRgb(f, out));
         }
     }
 }
@@ -209,26 +197,26 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
 
     const Target t = TargetOf(*target);
     const POINTL* p = aptlPoints;
-    const Rect64 tr{int64_t(p[0].x) + t.dx, int64_t(p[0].y) + t.dy, int64_t(p[1].x) + t.dx, int64_t(p[1].y) + t.dy};
-    if (!t.surface || tr.x0 >= tr.x1 || tr.y0 >= tr.y1) return GPI_OK;
-    if (t.bitmap) FlushBitmap(*t.bitmap);
-    if (!source) {
-        Clip c{int32_t(std::max<int64_t>(tr.x0, t.clip.x0)), int32_t(std::max<int64_t>(tr.y0, t.clip.y0)),
-               int32_t(std::min<int64_t>(tr.x1, t.clip.x1)), int32_t(std::min<int64_t>(tr.y1, t.clip.y1))};
-        const uint32_t v = lRop == ROP_ONE ? PelFromRgb(t.surface->Format(), 0xFFFFFF) : 0;
-        for (int32_t y = c.y0; y < c.y1 && c.x0 < c.x1; ++y) FillSpan(t.surface->Row(y), t.surface->Format(), c.x0, c.x1, v);
+    const int64_t tx0 = int64_t(p[0].x) + t.dx, ty0 = int64_t(p[0].y) + t.dy;
+    const int64_t tx1 = int64_t(p[1].x) + t.dx, ty1 = int64_t(p[1].y) + t.dy;
+    if (!t.surface || tx0 >= tx1 || ty0 >= ty1) return GPI_OK;
+    if (!source) {  // a fill, drawn as a box
+        Prim box;
+        const uint32_t pel = lRop == ROP_ONE ? PelFromRgb(t.surface->Format(), 0xFFFFFF) : 0;
+        if (MakeBox(ClippedRect(t.clip, tx0, ty0, tx1, ty1), pel, box)) Emit(t, box);
         return GPI_OK;
     }
+    if (t.bitmap) FlushBitmap(*t.bitmap);
     const Target s = TargetOf(*source);
     if (!s.surface) return GPI_OK;
     if (s.bitmap) FlushBitmap(*s.bitmap);
     const int64_t sx0 = int64_t(p[2].x) + s.dx, sy0 = int64_t(p[2].y) + s.dy;
-    const Rect64 sr = lCount == 4 ? Rect64{sx0, sy0, int64_t(p[3].x) + s.dx, int64_t(p[3].y) + s.dy}
-                                  : Rect64{sx0, sy0, sx0 + (tr.x1 - tr.x0), sy0 + (tr.y1 - tr.y0)};
-    if (sr.x0 >= sr.x1 || sr.y0 >= sr.y1) return GPI_OK;
-    if (sr.x1 - sr.x0 == tr.x1 - tr.x0 && sr.y1 - sr.y0 == tr.y1 - tr.y0)
-        Copy(*t.surface, t.clip, tr.x0, tr.y0, *s.surface, s.clip, sr.x0, sr.y0, tr.x1 - tr.x0, tr.y1 - tr.y0, lRop);
+    const int64_t sx1 = lCount == 4 ? int64_t(p[3].x) + s.dx : sx0 + (tx1 - tx0);
+    const int64_t sy1 = lCount == 4 ? int64_t(p[3].y) + s.dy : sy0 + (ty1 - ty0);
+    if (sx0 >= sx1 || sy0 >= sy1) return GPI_OK;
+    if (sx1 - sx0 == tx1 - tx0 && sy1 - sy0 == ty1 - ty0)
+        Copy(*t.surface, t.clip, tx0, ty0, *s.surface, s.clip, sx0, sy0, tx1 - tx0, ty1 - ty0, lRop);
     else
-        Stretch(*t.surface, t.clip, tr, *s.surface, s.clip, sr, lRop);
+        Stretch(*t.surface, t.clip, tx0, ty0, tx1, ty1, *s.surface, s.clip, sx0, sy0, sx1, sy1, lRop);
     return GPI_OK;
 }

@@ -17,10 +17,12 @@ std::shared_ptr<Ps> SpaceWithPoint(HPS hps, const POINTL* p) {
     return ps;
 }
 
-// Emits a rectangle given in space coordinates, corners included.
-void EmitRect(const Ps& ps, const Target& t, int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
+// Emits a box given in space coordinates by its corners, both included, as
+// the legacy calls give boxes.
+void EmitBox(const Ps& ps, const Target& t, int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
     Prim p;
-    if (t.surface && MakeRect(t.clip, xa + t.dx, ya + t.dy, xb + t.dx, yb + t.dy, CurrentPel(ps, t.surface->Format()), p))
+    if (t.surface && MakeBox(ClippedBox(t.clip, xa + t.dx, ya + t.dy, xb + t.dx, yb + t.dy),
+                             CurrentPel(ps, t.surface->Format()), p))
         Emit(t, p);
 }
 
@@ -70,14 +72,14 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG lHRound, LONG lVRoun
     const int64_t x0 = std::min(ps->position.x, pptlPoint->x), x1 = std::max(ps->position.x, pptlPoint->x);
     const int64_t y0 = std::min(ps->position.y, pptlPoint->y), y1 = std::max(ps->position.y, pptlPoint->y);
     if (lControl != DRO_OUTLINE) {  // the outline of a filled box lies inside the fill, in the same colour
-        EmitRect(*ps, t, x0, y0, x1, y1);
+        EmitBox(*ps, t, x0, y0, x1, y1);
         return GPI_OK;
     }
-    EmitRect(*ps, t, x0, y0, x1, y0);
-    if (y1 > y0) EmitRect(*ps, t, x0, y1, x1, y1);
+    EmitBox(*ps, t, x0, y0, x1, y0);
+    if (y1 > y0) EmitBox(*ps, t, x0, y1, x1, y1);
     if (y1 - y0 > 1) {
-        EmitRect(*ps, t, x0, y0 + 1, x0, y1 - 1);
-        if (x1 > x0) EmitRect(*ps, t, x1, y0 + 1, x1, y1 - 1);
+        EmitBox(*ps, t, x0, y0 + 1, x0, y1 - 1);
+        if (x1 > x0) EmitBox(*ps, t, x1, y0 + 1, x1, y1 - 1);
     }
     return GPI_OK;
 }
@@ -142,7 +144,7 @@ LONG GpiSetPel(HPS hps, PPOINTL pptlPoint) {
     auto ps = SpaceWithPoint(hps, pptlPoint);
     if (!ps) return GPI_ERROR;
     const Target t = TargetOf(*ps);
-    EmitRect(*ps, t, pptlPoint->x, pptlPoint->y, pptlPoint->x, pptlPoint->y);
+    EmitBox(*ps, t, pptlPoint->x, pptlPoint->y, pptlPoint->x, pptlPoint->y);
     return GPI_OK;
 }
 
@@ -151,7 +153,7 @@ LONG GpiQueryPel(HPS hps, PPOINTL pptlPoint) {
     if (!ps) return CLR_ERROR;
     const Target t = TargetOf(*ps);
     const int64_t x = pptlPoint->x + t.dx, y = pptlPoint->y + t.dy;
-    if (!t.surface || x < t.clip.x0 || x >= t.clip.x1 || y < t.clip.y0 || y >= t.clip.y1) return CLR_ERROR;
+    if (!t.surface || x < t.clip.xLeft || x >= t.clip.xRight || y < t.clip.yBottom || y >= t.clip.yTop) return CLR_ERROR;
     if (t.bitmap) FlushBitmap(*t.bitmap);
     return LONG(pm::RgbFromPel(t.surface->Format(), t.surface->PelAt(int32_t(x), int32_t(y))));
 }

@@ -40,16 +40,13 @@ Target TargetOf(const Ps& ps) {
     Target t;
     if (ps.window) {
         t.surface = ps.window;
-        t.clip.x0 = std::max(ps.clip.x0, 0);
-        t.clip.y0 = std::max(ps.clip.y0, 0);
-        t.clip.x1 = std::min(ps.clip.x1, ps.window->Width());
-        t.clip.y1 = std::min(ps.clip.y1, ps.window->Height());
+        t.clip = Intersect(ps.clip, BoundsOf(*ps.window));
         t.dx = ps.origin.x;
         t.dy = ps.origin.y;
     } else if (auto bm = Bitmaps().Get(ps.bitmap)) {
         t.surface = std::shared_ptr<Surface>(bm, &bm->surface);
         t.bitmap = bm;
-        t.clip = {0, 0, bm->surface.Width(), bm->surface.Height()};
+        t.clip = BoundsOf(bm->surface);
     }
     return t;
 }

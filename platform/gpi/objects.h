@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <vector>
 
 #include "base/handle_table.h"
@@ -20,6 +21,7 @@ struct Bitmap {
     USHORT bitCount = 32;          // as created: 16, 24 or 32
     HPS selectedIn = NULLHANDLE;   // a bitmap is selected into one space at a time
     std::vector<Prim> pending;     // drawn but not yet rasterised, oldest first
+    std::map<std::pair<int64_t, int64_t>, std::vector<int32_t>> halfWidths;  // ring tables by radii, for redraws
 };
 
 struct Ps {
@@ -27,7 +29,7 @@ struct Ps {
     HBITMAP bitmap = NULLHANDLE;   // memory space: the selected bitmap
     std::shared_ptr<Surface> window;  // window space: the window's backing surface
     POINTL origin{0, 0};           // window space: its lower-left pel on the surface
-    Clip clip;                     // window space: the drawable part, surface coordinates
+    RECTL clip{0, 0, 0, 0};        // window space: the drawable part, surface coordinates
     HWND owner = NULLHANDLE;       // window space: the window it was made for
     PixelFormat format = PixelFormat::Xrgb8888;
 
@@ -52,14 +54,14 @@ std::shared_ptr<Bitmap> FindBitmap(HBITMAP hbm);
 struct Target {
     std::shared_ptr<Surface> surface;
     std::shared_ptr<Bitmap> bitmap;
-    Clip clip;
+    RECTL clip{0, 0, 0, 0};
     int64_t dx = 0, dy = 0;
 };
 Target TargetOf(const Ps& ps);
 
-// Draws a primitive (surface coordinates) on the space's target. On a
-// bitmap it is deferred, and rasterised band by band with the others while
-// each band's rows are in the cache.
+// Draws a primitive (surface coordinates, clipped to the target) on the
+// space's target. On a bitmap it is deferred, and drawn with the others row
+// by row while each row is in the cache.
 void Emit(const Target& t, const Prim& p);
 
 // Brings the bitmap's pels up to date before anything reads or copies them.

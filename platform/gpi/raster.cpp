@@ -2,33 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
-#include "gpi/fill.h"
+#include "gpi/steps.h"
 
 namespace pm::gpi {
 namespace {
 
-using i128 = __int128;
-using u128 = unsigned __int128;
-
-int64_t CeilDiv(i128 n, i128 d) {  // d > 0
-    i128 q = n / d;
-    if (n % d != 0 && n > 0) ++q;
-    return int64_t(q);
-}
-
-uint64_t Isqrt64(uint64_t n) {
+uint64_t Isqrt(uint64_t n) {
     uint64_t s = uint64_t(std::sqrt(double(n)));
     while (s * s > n) --s;
     while ((s + 1) * (s + 1) <= n) ++s;
-    return s;
-}
-
-uint64_t Isqrt(u128 n) {
-    uint64_t s = uint64_t(std::sqrt(static_cast<long double>(n)));
-    while (u128(s) * s > n) --s;
-    while (u128(s + 1) * (s + 1) <= n) ++s;
     return s;
 }
 
@@ -37,149 +20,179 @@ uint64_t Isqrt(u128 n) {
 // centres lie within the ellipse grown by half a pel. For a circle that is
 // x^2 + dy^2 <= r^2 + r.
 int64_t HalfWidth(int64_t rx, int64_t ry, int64_t dy) {
-    if (rx == ry) return int64_t(Isqrt64(uint64_t(rx) * uint64_t(rx) + uint64_t(rx) - uint64_t(dy) * uint64_t(dy)));
-    const u128 a = u128(2 * rx + 1), b = u128(2 * ry + 1);
-    return int64_t(Isqrt(a * a * (b * b - u128(4) * dy * dy)) / uint64_t(2 * b));
+    if (rx == ry) return int64_t(Isqrt(uint64_t(rx) * uint64_t(rx) + uint64_t(rx) - uint64_t(dy) * uint64_t(dy)));
+    // 4 x^2 b^2 <= a^2 (b^2 - 4 dy^2), products of up to 124 bits
+    const uint64_t a = uint64_t(2 * rx + 1), b = uint64_t(2 * ry + 1), bb = b * b;
+    const Wide bound = Multiply(a * a, bb - 4 * uint64_t(dy) * uint64_t(dy));
+    auto fits = [&](uint64_t x) { return Multiply(4 * x * x, bb) <= bound; };
+    const double share = 1 - std::pow(2.0 * double(dy) / double(b), 2);
+    uint64_t x = std::min(uint64_t(rx), uint64_t(double(a) / 2 * std::sqrt(std::max(0.0, share))));
+    while (x > 0 && !fits(x)) --x;
+    while (x < uint64_t(rx) && fits(x + 1)) ++x;
+    return int64_t(x);
 }
 
-void FillClipped(const RowView& s, const Clip& clip, int32_t y, int64_t xa, int64_t xb, uint32_t pel) {
-    xa = std::max<int64_t>(xa, clip.x0);
-    xb = std::min<int64_t>(xb, clip.x1 - 1);
+// Pels [xa, xb] of row y, kept to the primitive's extent.
+void Span(const RowView& v, const RECTL& extent, int32_t y, int64_t xa, int64_t xb, uint32_t pel) {
+    xa = std::max<int64_t>(xa, extent.xLeft);
+    xb = std::min<int64_t>(xb, extent.xRight - 1);
     if (xa > xb) return;
-    if (xb - xa < 8) {  // the sides of rings and steep lines: a pel or a few, not worth a call
-        uint8_t* row = s.Row(y);
-        if (s.format == PixelFormat::Xrgb8888) {
-            for (int64_t x = xa; x <= xb; ++x) std::memcpy(row + 4 * x, &pel, 4);
-        } else {
-            const uint16_t v = uint16_t(pel);
-            for (int64_t x = xa; x <= xb; ++x) std::memcpy(row + 2 * x, &v, 2);
-        }
+    uint8_t* row = v.Row(y);
+    if (xb - xa < 8) {  // the sides of rings and steep lines: a pel or a few
+        for (int64_t x = xa; x <= xb; ++x) StorePel(row, v.format, x, pel);
         return;
     }
-    FillSpan(s.Row(y), s.format, int32_t(xa), int32_t(xb) + 1, pel);
+    FillSpan(row, v.format, int32_t(xa), int32_t(xb) + 1, pel);
 }
 
-void RectRows(const RowView& s, const Prim& p, int32_t y0, int32_t y1) {
-    const PixelFormat f = s.format;
-    const int32_t xa = int32_t(p.x0), xb = int32_t(p.x1) + 1;
+// The first row is filled pel by pel; the others copy it, which the C
+// library does at the speed of memset.
+void BoxRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1) {
+    const PixelFormat f = v.format;
+    const int32_t xa = p.extent.xLeft, xb = p.extent.xRight;
     if (xb - xa == 1) {  // a vertical line: one pel a row
-        const size_t off = size_t(xa) * BytesPerPel(f);
-        for (int32_t y = y0; y < y1; ++y) {
-            uint8_t* q = s.Row(y) + off;
-            if (f == PixelFormat::Xrgb8888) {
-                const uint32_t v = p.pel;
-                std::memcpy(q, &v, 4);
-            } else {
-                const uint16_t v = uint16_t(p.pel);
-                std::memcpy(q, &v, 2);
-            }
-        }
+        for (int32_t y = y0; y < y1; ++y) StorePel(v.Row(y), f, xa, p.pel);
         return;
     }
-    for (int32_t y = y0; y < y1; ++y) FillSpan(s.Row(y), f, xa, xb, p.pel);
+    FillSpan(v.Row(y0), f, xa, xb, p.pel);
+    const size_t off = size_t(xa) * size_t(BytesPerPel(f)), bytes = size_t(xb - xa) * size_t(BytesPerPel(f));
+    for (int32_t y = y0 + 1; y < y1; ++y) std::memcpy(v.Row(y) + off, v.Row(y0) + off, bytes);
 }
 
-// Lines are normalised to run along their major axis in increasing order, so
-// a line and its reverse cover the same pels. Along the major axis step t the
-// minor offset is round(t * minor / major), halves rounded up.
-void LineRows(const RowView& s, const Clip& clip, const Prim& p, int32_t y0, int32_t y1) {
+// Lines run along their major axis in increasing order (MakeLine), so a line
+// and its reverse cover the same pels. At major step t the minor offset is
+// round(t * minor / major), halves rounded up: for an x-major line, row k
+// takes the steps from ceil((2k - 1) major / 2 minor) to one before that of
+// row k + 1; a y-major line takes one pel a row, at floor((2k major' + minor')
+// / 2 minor') with the roles of the axes swapped.
+void LineRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1) {
     const int64_t dx = p.x1 - p.x0, dy = p.y1 - p.y0;
-    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    if (adx >= ady) {  // x-major, x0 <= x1
-        const int64_t sy = dy < 0 ? -1 : 1;
-        for (int32_t y = y0; y < y1; ++y) {
-            const int64_t k = (y - p.y0) * sy;
-            const i128 den = i128(2) * ady;
-            const int64_t tlo = std::max<int64_t>(0, CeilDiv((i128(2) * k - 1) * adx, den));
-            const int64_t thi = std::min<int64_t>(adx, CeilDiv((i128(2) * k + 1) * adx, den) - 1);
-            if (tlo <= thi) FillClipped(s, clip, y, p.x0 + tlo, p.x0 + thi, p.pel);
+    const uint64_t adx = uint64_t(dx < 0 ? -dx : dx), ady = uint64_t(dy < 0 ? -dy : dy);
+    if (adx >= ady) {  // x-major, x0 <= x1, ady > 0; rows walked from the line's start
+        const int32_t step = dy < 0 ? -1 : 1, first = dy < 0 ? y1 - 1 : y0;
+        const uint64_t k0 = uint64_t(dy < 0 ? p.y0 - first : first - p.y0);
+        auto start = [&](uint64_t k) { return FloorSteps(k, 2 * adx, adx + 2 * ady - 1, 2 * ady); };  // of row k + 1
+        FloorSteps next = start(k0);
+        uint64_t lo = k0 == 0 ? 0 : start(k0 - 1).Value();
+        for (int32_t n = 0, y = first; n < y1 - y0; ++n, y += step, next.Next()) {
+            const uint64_t hi = std::min(adx, next.Value() - 1);
+            if (lo <= hi) Span(v, p.extent, y, p.x0 + int64_t(lo), p.x0 + int64_t(hi), p.pel);
+            lo = next.Value();
         }
     } else {  // y-major, y0 <= y1
         const int64_t sx = dx < 0 ? -1 : 1;
-        for (int32_t y = y0; y < y1; ++y) {
-            const int64_t k = y - p.y0;
-            const int64_t x = p.x0 + sx * int64_t((i128(2) * k * adx + ady) / (i128(2) * ady));
-            FillClipped(s, clip, y, x, x, p.pel);
+        FloorSteps x(uint64_t(y0 - p.y0), 2 * adx, ady, 2 * ady);
+        for (int32_t y = y0; y < y1; ++y, x.Next()) {
+            const int64_t at = p.x0 + sx * int64_t(x.Value());
+            Span(v, p.extent, y, at, at, p.pel);
         }
     }
 }
 
 // A ring's pels in a row are those of the grown ellipse that have a
 // 4-neighbour outside it: one pel wide, 8-connected and symmetric.
-void EllipseRows(const RowView& s, const Clip& clip, const Prim& p, int32_t y0, int32_t y1, const int32_t* table) {
+void EllipseRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const int32_t* table) {
+    if (table) {
+        const TabledEllipse e = Tabled(p, table);
+        for (int32_t y = y0; y < y1; ++y) EllipsesRow(v.Row(y), v.format, y, &e, 1);
+        return;
+    }
     const int64_t rx = p.x1, ry = p.y1;
     for (int32_t y = y0; y < y1; ++y) {
         const int64_t d = y - p.y0, dy = d < 0 ? -d : d;
-        const int64_t hi = table ? table[dy] : HalfWidth(rx, ry, dy);
-        int64_t lo = 0;
-        if (p.kind == Prim::Kind::Ring && dy < ry) lo = std::min(hi, (table ? table[dy + 1] : HalfWidth(rx, ry, dy + 1)) + 1);
+        const int64_t hi = HalfWidth(rx, ry, dy);
+        const int64_t lo = p.kind == Prim::Kind::Ring && dy < ry ? std::min(hi, HalfWidth(rx, ry, dy + 1) + 1) : 0;
         if (lo == 0) {
-            FillClipped(s, clip, y, p.x0 - hi, p.x0 + hi, p.pel);
+            Span(v, p.extent, y, p.x0 - hi, p.x0 + hi, p.pel);
         } else {
-            FillClipped(s, clip, y, p.x0 - hi, p.x0 - lo, p.pel);
-            FillClipped(s, clip, y, p.x0 + lo, p.x0 + hi, p.pel);
+            Span(v, p.extent, y, p.x0 - hi, p.x0 - lo, p.pel);
+            Span(v, p.extent, y, p.x0 + lo, p.x0 + hi, p.pel);
         }
     }
 }
 
-bool Rows(const Clip& clip, int64_t ya, int64_t yb, Prim& out) {
-    const int64_t lo = std::max<int64_t>(std::min(ya, yb), clip.y0);
-    const int64_t hi = std::min<int64_t>(std::max(ya, yb) + 1, clip.y1);
-    if (lo >= hi || clip.Empty()) return false;
-    out.rowLo = int32_t(lo);
-    out.rowHi = int32_t(hi);
-    return true;
+// Pels [xa, xb] of a row, within [left, right).
+template <typename Pel>
+inline void Pels(uint8_t* row, int64_t xa, int64_t xb, LONG left, LONG right, uint32_t pel) {
+    xa = std::max<int64_t>(xa, left);
+    xb = std::min<int64_t>(xb, right - 1);
+    Pel* p = reinterpret_cast<Pel*>(row);
+    for (int64_t x = xa; x <= xb; ++x) p[x] = Pel(pel);
+}
+
+template <typename Pel>
+void EllipsesRowOf(uint8_t* row, int32_t y, const TabledEllipse* e, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const TabledEllipse& p = e[i];
+        const int32_t* t = p.halfWidths;
+        const int64_t d = y - p.cy, dy = d < 0 ? -d : d;
+        const int64_t hi = t[dy];
+        const int64_t lo = p.ring && dy < p.ry ? std::min<int64_t>(hi, t[dy + 1] + 1) : 0;
+        if (p.clipped) {
+            if (lo == 0) {
+                Pels<Pel>(row, p.cx - hi, p.cx + hi, p.left, p.right, p.pel);
+            } else {
+                Pels<Pel>(row, p.cx - hi, p.cx - lo, p.left, p.right, p.pel);
+                Pels<Pel>(row, p.cx + lo, p.cx + hi, p.left, p.right, p.pel);
+            }
+            continue;
+        }
+        // Most rows of a ring are its steep sides, a pel or two each side.
+        Pel* at = reinterpret_cast<Pel*>(row) + p.cx;
+        const Pel v = Pel(p.pel);
+        at[-hi] = v, at[hi] = v, at[-lo] = v, at[lo] = v;
+        for (int64_t x = lo + 1; x < hi; ++x) at[-x] = v, at[x] = v;
+    }
 }
 
 }  // namespace
 
-void FillSpan(uint8_t* row, PixelFormat f, int32_t x0, int32_t x1, uint32_t pel) {
-    if (f == PixelFormat::Xrgb8888)
-        Fill32(reinterpret_cast<uint32_t*>(row) + x0, size_t(x1 - x0), pel);
-    else
-        Fill16(reinterpret_cast<uint16_t*>(row) + x0, size_t(x1 - x0), uint16_t(pel));
+RECTL ClippedRect(const RECTL& clip, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    const RECTL r{LONG(std::clamp<int64_t>(x0, clip.xLeft, clip.xRight)), LONG(std::clamp<int64_t>(y0, clip.yBottom, clip.yTop)),
+                  LONG(std::clamp<int64_t>(x1, clip.xLeft, clip.xRight)), LONG(std::clamp<int64_t>(y1, clip.yBottom, clip.yTop))};
+    return IsEmpty(r) ? RECTL{0, 0, 0, 0} : r;
 }
 
-bool MakeRect(const Clip& clip, int64_t xa, int64_t ya, int64_t xb, int64_t yb, uint32_t pel, Prim& out) {
-    const int64_t x0 = std::max<int64_t>(std::min(xa, xb), clip.x0);
-    const int64_t x1 = std::min<int64_t>(std::max(xa, xb), clip.x1 - 1);
-    if (x0 > x1 || !Rows(clip, ya, yb, out)) return false;
-    out.kind = Prim::Kind::Rect;
+RECTL ClippedBox(const RECTL& clip, int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
+    return ClippedRect(clip, std::min(xa, xb), std::min(ya, yb), std::max(xa, xb) + 1, std::max(ya, yb) + 1);
+}
+
+void FillSpan(uint8_t* row, PixelFormat f, int32_t x0, int32_t x1, uint32_t pel) {
+    if (f == PixelFormat::Xrgb8888) {
+        std::fill(reinterpret_cast<uint32_t*>(row) + x0, reinterpret_cast<uint32_t*>(row) + x1, pel);
+    } else {
+        const uint16_t v = uint16_t(pel);
+        std::fill(reinterpret_cast<uint16_t*>(row) + x0, reinterpret_cast<uint16_t*>(row) + x1, v);
+    }
+}
+
+bool MakeBox(const RECTL& visible, uint32_t pel, Prim& out) {
+    if (IsEmpty(visible)) return false;
+    out = Prim{};
+    out.kind = Prim::Kind::Box;
     out.pel = pel;
-    out.x0 = x0;
-    out.x1 = x1;
-    out.y0 = out.rowLo;
-    out.y1 = out.rowHi - 1;
+    out.extent = visible;
     return true;
 }
 
-bool MakeLine(const Clip& clip, int64_t xa, int64_t ya, int64_t xb, int64_t yb, uint32_t pel, Prim& out) {
-    if (xa == xb || ya == yb) return MakeRect(clip, xa, ya, xb, yb, pel, out);
+bool MakeLine(const RECTL& clip, int64_t xa, int64_t ya, int64_t xb, int64_t yb, uint32_t pel, Prim& out) {
+    const RECTL extent = ClippedBox(clip, xa, ya, xb, yb);
+    if (xa == xb || ya == yb) return MakeBox(extent, pel, out);
+    if (IsEmpty(extent)) return false;
     const bool xMajor = (xa > xb ? xa - xb : xb - xa) >= (ya > yb ? ya - yb : yb - ya);
     if (xMajor ? xa > xb : ya > yb) {
         std::swap(xa, xb);
         std::swap(ya, yb);
     }
-    // a line entirely left or right of the clip draws nothing
-    if (std::max(xa, xb) < clip.x0 || std::min(xa, xb) >= clip.x1 || !Rows(clip, ya, yb, out)) return false;
-    out.kind = Prim::Kind::Line;
-    out.pel = pel;
-    out.x0 = xa;
-    out.y0 = ya;
-    out.x1 = xb;
-    out.y1 = yb;
+    out = Prim{Prim::Kind::Line, pel, extent, xa, ya, xb, yb};
     return true;
 }
 
-bool MakeEllipse(const Clip& clip, int64_t cx, int64_t cy, int64_t rx, int64_t ry, bool filled, uint32_t pel,
+bool MakeEllipse(const RECTL& clip, int64_t cx, int64_t cy, int64_t rx, int64_t ry, bool filled, uint32_t pel,
                  Prim& out) {
-    if (cx + rx < clip.x0 || cx - rx >= clip.x1 || !Rows(clip, cy - ry, cy + ry, out)) return false;
-    out.kind = filled ? Prim::Kind::Disc : Prim::Kind::Ring;
-    out.pel = pel;
-    out.x0 = cx;
-    out.y0 = cy;
-    out.x1 = rx;
-    out.y1 = ry;
+    const RECTL extent = ClippedBox(clip, cx - rx, cy - ry, cx + rx, cy + ry);
+    if (IsEmpty(extent)) return false;
+    out = Prim{filled ? Prim::Kind::Disc : Prim::Kind::Ring, pel, extent, cx, cy, rx, ry};
     return true;
 }
 
@@ -203,15 +216,27 @@ std::vector<int32_t> HalfWidthTable(const Prim& p) {
     return table;
 }
 
-void DrawRows(const RowView& s, const Clip& clip, const Prim& p, int32_t y0, int32_t y1, const int32_t* halfWidths) {
-    y0 = std::max(y0, p.rowLo);
-    y1 = std::min(y1, p.rowHi);
+TabledEllipse Tabled(const Prim& p, const int32_t* halfWidths) {
+    return {halfWidths,       p.x0, p.y0, p.y1, p.pel, p.kind == Prim::Kind::Ring,
+            p.x0 - p.x1 < p.extent.xLeft || p.x0 + p.x1 >= p.extent.xRight, p.extent.xLeft, p.extent.xRight};
+}
+
+void EllipsesRow(uint8_t* row, PixelFormat f, int32_t y, const TabledEllipse* e, size_t n) {
+    if (f == PixelFormat::Xrgb8888)
+        EllipsesRowOf<uint32_t>(row, y, e, n);
+    else
+        EllipsesRowOf<uint16_t>(row, y, e, n);
+}
+
+void DrawRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const int32_t* halfWidths) {
+    y0 = std::max<int32_t>(y0, p.extent.yBottom);
+    y1 = std::min<int32_t>(y1, p.extent.yTop);
     if (y0 >= y1) return;
     switch (p.kind) {
-    case Prim::Kind::Rect: RectRows(s, p, y0, y1); break;
-    case Prim::Kind::Line: LineRows(s, clip, p, y0, y1); break;
+    case Prim::Kind::Box: BoxRows(v, p, y0, y1); break;
+    case Prim::Kind::Line: LineRows(v, p, y0, y1); break;
     case Prim::Kind::Ring:
-    case Prim::Kind::Disc: EllipseRows(s, clip, p, y0, y1, halfWidths); break;
+    case Prim::Kind::Disc: EllipseRows(v, p, y0, y1, halfWidths); break;
     }
 }
 

@@ -1,40 +1,37 @@
-// Rasterisation of the primitives the presentation spaces emit. Every
-// primitive is kept in surface coordinates and drawn row by row, so a
-// primitive can be drawn over any band of rows and far-away coordinates cost
-// only the rows that are visible.
+// Rasterisation of the primitives the presentation spaces emit. A primitive
+// is clipped once, when it is made: it keeps the part of the surface it can
+// touch (its extent) and is then drawn row by row within it, so it can be
+// drawn over any band of rows and far-away coordinates cost only the rows
+// that are visible.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "base/rect.h"
 #include "base/surface.h"
 
 namespace pm::gpi {
 
-// Inclusive-exclusive rectangle in surface coordinates.
-struct Clip {
-    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool Empty() const { return x0 >= x1 || y0 >= y1; }
-};
-
-// Largest radius an arc may have; keeps the ring arithmetic within 128 bits.
+// Largest radius an arc may have; keeps the ring arithmetic within 64 bits.
 inline constexpr int64_t kMaxRadius = int64_t(1) << 30;
 
 struct Prim {
     enum class Kind : uint8_t {
-        Rect,     // x0..x1, y0..y1 inclusive, already clipped
-        Line,     // from (x0, y0) to (x1, y1), both ends included
-        Ring,     // ellipse outline centred on (x0, y0), radii x1, y1
-        Disc,     // filled ellipse, same fields
+        Box,   // every pel of the extent
+        Line,  // from (x0, y0) to (x1, y1), both ends included
+        Ring,  // ellipse outline centred on (x0, y0), radii x1, y1
+        Disc,  // filled ellipse, same fields
     };
-    Kind kind = Kind::Rect;
+    Kind kind = Kind::Box;
     uint32_t pel = 0;
+    RECTL extent{0, 0, 0, 0};  // the visible pels it can touch: clipped, never empty
     int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    int32_t rowLo = 0, rowHi = 0;  // the visible rows it can touch, inclusive-exclusive
 };
 
-// Rows of pels to draw on: a surface, or a band of rows held elsewhere
-// (row y at base + (y - y0) * stride).
+// Rows of pels to draw on: a surface, or rows held elsewhere (row y at
+// base + (y - y0) * stride).
 struct RowView {
     uint8_t* base = nullptr;
     size_t stride = 0;
@@ -43,22 +40,60 @@ struct RowView {
     uint8_t* Row(int32_t y) const { return base + size_t(y - y0) * stride; }
 };
 inline RowView ViewOf(Surface& s) { return {s.Data(), s.Stride(), s.Format(), 0}; }
+inline RECTL BoundsOf(const Surface& s) { return {0, 0, s.Width(), s.Height()}; }
+
+// The visible part of the half-open rectangle [x0, x1) x [y0, y1), whose
+// coordinates may lie anywhere; empty when nothing of it is inside clip.
+RECTL ClippedRect(const RECTL& clip, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+// The same for the legacy form: a box whose corners a and b are both inside.
+RECTL ClippedBox(const RECTL& clip, int64_t xa, int64_t ya, int64_t xb, int64_t yb);
 
 // Each returns false when nothing of the primitive is visible in clip.
-bool MakeRect(const Clip& clip, int64_t xa, int64_t ya, int64_t xb, int64_t yb, uint32_t pel, Prim& out);
-bool MakeLine(const Clip& clip, int64_t xa, int64_t ya, int64_t xb, int64_t yb, uint32_t pel, Prim& out);
-bool MakeEllipse(const Clip& clip, int64_t cx, int64_t cy, int64_t rx, int64_t ry, bool filled, uint32_t pel,
+bool MakeBox(const RECTL& visible, uint32_t pel, Prim& out);  // visible: from ClippedRect/ClippedBox
+bool MakeLine(const RECTL& clip, int64_t xa, int64_t ya, int64_t xb, int64_t yb, uint32_t pel, Prim& out);
+bool MakeEllipse(const RECTL& clip, int64_t cx, int64_t cy, int64_t rx, int64_t ry, bool filled, uint32_t pel,
                  Prim& out);
 
-// A ring's half-widths by row distance from its centre, for drawing it over
-// many bands; empty where a table does not pay (other kinds, huge radii).
+// A ring's or disc's half-widths by row distance from its centre, for
+// drawing it over many rows; empty where a table does not pay (other kinds,
+// huge radii).
 std::vector<int32_t> HalfWidthTable(const Prim& p);
 
-// Draws the primitive's pels in rows [y0, y1), clipped to clip; halfWidths
-// is the primitive's table or null.
-void DrawRows(const RowView& v, const Clip& clip, const Prim& p, int32_t y0, int32_t y1,
-              const int32_t* halfWidths = nullptr);
-inline void Draw(Surface& s, const Clip& clip, const Prim& p) { DrawRows(ViewOf(s), clip, p, p.rowLo, p.rowHi); }
+// Draws the primitive's pels in rows [y0, y1); halfWidths is the
+// primitive's table or null.
+void DrawRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const int32_t* halfWidths = nullptr);
+// Row y of each of n rings or discs with their tables, in order, the row at
+// `row`: the fast form for drawing many of them row after row.
+struct TabledEllipse {
+    const int32_t* halfWidths;
+    int64_t cx, cy, ry;
+    uint32_t pel;
+    bool ring, clipped;  // clipped: the extent cuts off a side
+    LONG left, right;    // the extent's columns
+};
+TabledEllipse Tabled(const Prim& p, const int32_t* halfWidths);
+void EllipsesRow(uint8_t* row, PixelFormat f, int32_t y, const TabledEllipse* e, size_t n);
+inline void Draw(Surface& s, const Prim& p) { DrawRows(ViewOf(s), p, p.extent.yBottom, p.extent.yTop); }
+
+// One pel of a row, in the row's format.
+inline uint32_t LoadPel(const uint8_t* row, PixelFormat f, int64_t x) {
+    if (f == PixelFormat::Xrgb8888) {
+        uint32_t v;
+        std::memcpy(&v, row + 4 * x, 4);
+        return v;
+    }
+    uint16_t v;
+    std::memcpy(&v, row + 2 * x, 2);
+    return v;
+}
+inline void StorePel(uint8_t* row, PixelFormat f, int64_t x, uint32_t v) {
+    if (f == PixelFormat::Xrgb8888) {
+        std::memcpy(row + 4 * x, &v, 4);
+    } else {
+        const uint16_t w = uint16_t(v);
+        std::memcpy(row + 2 * x, &w, 2);
+    }
+}
 
 // Sets pels [x0, x1) of a row to pel.
 void FillSpan(uint8_t* row, PixelFormat f, int32_t x0, int32_t x1, uint32_t pel);

@@ -34,12 +34,12 @@ HPS CreateWindowPS(std::shared_ptr<Surface> surface, POINTL origin, RECTL clip, 
     ps->format = surface->Format();
     ps->window = std::move(surface);
     ps->origin = origin;
-    ps->clip = {clip.xLeft, clip.yBottom, clip.xRight, clip.yTop};
+    ps->clip = clip;
     return AddSpace(std::move(ps));
 }
 
 void SetWindowPSClip(HPS hps, RECTL clip) {
-    if (auto ps = Spaces().Get(hps); ps && ps->window) ps->clip = {clip.xLeft, clip.yBottom, clip.xRight, clip.yTop};
+    if (auto ps = Spaces().Get(hps); ps && ps->window) ps->clip = clip;
 }
 
 bool ReleaseWindowPS(HPS hps, HWND* owner, RECTL* clip) {
@@ -49,7 +49,7 @@ bool ReleaseWindowPS(HPS hps, HWND* owner, RECTL* clip) {
         return false;
     }
     *owner = ps->owner;
-    *clip = RECTL{ps->clip.x0, ps->clip.y0, ps->clip.x1, ps->clip.y1};
+    *clip = ps->clip;
     return true;
 }
 

@@ -54,6 +54,26 @@ TEST(BitBlt, ClipsBothSidesAndFarCoordinates) {
     EXPECT_EQ(Blit(dst, src, {{4, 4}, {2, 2}, {0, 0}}), GPI_OK);  // empty target
 }
 
+// A source below and left of the source bitmap: the pels whose source lies
+// outside keep what they had, and nothing is read before the bitmap's
+// memory (its first row, so AddressSanitizer sees a read outside).
+TEST(BitBlt, SourceOutsideTheSourceBitmapIsNotRead) {
+    Canvas src(8, 8), dst(8, 8);
+    Paint(src);
+    dst.Clear(CLR_BLUE);
+    ASSERT_EQ(Blit(dst, src, {{0, 0}, {6, 5}, {-4, -2}}), GPI_OK);  // three points: 1:1
+    for (LONG y = 0; y < 8; ++y)
+        for (LONG x = 0; x < 8; ++x) {
+            const bool copied = x >= 4 && x < 6 && y >= 2 && y < 5;
+            EXPECT_EQ(dst.At(x, y), copied ? src.At(x - 4, y - 2) : 0x0000FF) << x << "," << y;
+        }
+    // and stretched
+    dst.Clear(CLR_BLUE);
+    ASSERT_EQ(Blit(dst, src, {{0, 0}, {8, 8}, {-4, -4}, {0, 0}}), GPI_OK);
+    EXPECT_EQ(dst.At(7, 7), 0x0000FF);
+    EXPECT_EQ(dst.At(0, 0), 0x0000FF);
+}
+
 TEST(BitBlt, ConvertsBetweenFormats) {
     Canvas deep(4, 4, 32), shallow(4, 4, 16), back(4, 4, 24);
     deep.Clear(CLR_GREEN);

@@ -20,7 +20,7 @@ void DrawSequence(Canvas& c, unsigned seed) {
     for (int i = 0; i < 300; ++i) {
         GpiSetColor(c.hps, colors[rng() % 6]);
         c.Move(coord(c.cx), coord(c.cy));
-        switch (rng() % 9) {
+        switch (rng() % 11) {
         case 0: c.Move(0, 0), c.Box(DRO_FILL, c.cx - 1 + LONG(rng() % 2), c.cy - 1); break;
         case 1: c.Box(DRO_FILL, coord(c.cx), coord(c.cy)); break;
         case 2: c.Box(DRO_OUTLINE, coord(c.cx), coord(c.cy)); break;
@@ -33,7 +33,12 @@ void DrawSequence(Canvas& c, unsigned seed) {
             break;
         }
         case 7: c.At(coord(c.cx), coord(c.cy)); break;  // a read flushes part way
-        default: c.Line(c.cx / 2, coord(c.cy));
+        case 8: c.Line(c.cx / 2, coord(c.cy)); break;
+        case 9: c.Move(-5, coord(c.cy)), c.Line(c.cx + 5, coord(0) / 100 + c.cy / 2); break;  // across, nearly level
+        default: {  // a line across, level or upright
+            const LONG at = coord(c.cx);
+            rng() % 2 ? (c.Move(at, -3), c.Line(at, c.cy + 3)) : (c.Move(-3, at % c.cy), c.Line(c.cx + 3, at % c.cy));
+        }
         }
     }
 }
@@ -41,10 +46,11 @@ void DrawSequence(Canvas& c, unsigned seed) {
 }  // namespace
 
 TEST(Deferred, SamePelsAsImmediateDrawing) {
-    // heights around the band size of a wide row, both formats, and one
-    // large enough to be streamed
-    const std::tuple<LONG, LONG, USHORT> sizes[] = {{4000, 40, 32}, {333, 517, 24}, {3001, 90, 16}, {64, 64, 16},
-                                                    {4100, 1100, 32}};  // the last is split among threads
+    // drawn in place (up to 2 MiB), row by row, and row by row with the rows
+    // streamed out (from 16 MiB), in both formats
+    const std::tuple<LONG, LONG, USHORT> sizes[] = {{4000, 40, 32}, {333, 517, 24}, {64, 64, 16},
+                                                    {1500, 800, 16}, {1103, 997, 32}, {4100, 1100, 32},
+                                                    {4100, 2100, 16}};
     for (auto [w, h, bits] : sizes)
         for (unsigned seed = 1; seed <= 3; ++seed) {
             Canvas late(w, h, bits), now(w, h, bits);
