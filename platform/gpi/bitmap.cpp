@@ -17,14 +17,6 @@ namespace {
 constexpr ULONG kMinHeader = 16;  // cbFix .. cBitCount
 constexpr ULONG kMaxHeader = sizeof(BITMAPINFOHEADER2);
 
-// One bitmap may take at most 2 GiB, and never more than half the host's
-// memory: beyond that the allocation either fails late or starves the host.
-size_t MaxBitmapBytes() {
-    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
-    const size_t half = pages > 0 && page > 0 ? size_t(pages) * size_t(page) / 2 : SIZE_MAX;
-    return std::min<size_t>(size_t(1) << 31, half);
-}
-
 // Rows of the legacy layout are padded to 4 bytes.
 size_t LegacyStride(uint64_t cx, unsigned bits) { return size_t((cx * bits + 31) / 32 * 4); }
 
@@ -72,6 +64,12 @@ bool ReadInitData(Surface& s, const BYTE* data, const BITMAPINFO2* info) {
 
 }  // namespace
 
+size_t MaxBitmapBytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+    const size_t half = pages > 0 && page > 0 ? size_t(pages) * size_t(page) / 2 : SIZE_MAX;
+    return std::min<size_t>(size_t(1) << 31, half);
+}
+
 const Surface* BitmapSurface(HBITMAP hbm) {
     auto bm = Bitmaps().Get(hbm);
     if (!bm) return nullptr;
@@ -103,10 +101,12 @@ HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PB
     }
     const PixelFormat f = bits == 16 ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888;
     const uint64_t cx = pbmpNew->cx, cy = pbmpNew->cy;
-    constexpr uint64_t kMaxSide = pm::kMaxSurfaceSide;
-    if (cx == 0 || cy == 0 || cx > kMaxSide || cy > kMaxSide ||
-        cx * uint64_t(pm::BytesPerPel(f)) * cy > MaxBitmapBytes()) {
+    if (cx == 0 || cy == 0 || cx > uint64_t(pm::kMaxSurfaceSide) || cy > uint64_t(pm::kMaxSurfaceSide)) {
         SetLastError(PMERR_INV_BITMAP_DIMENSION);
+        return HBM_ERROR;
+    }
+    if (cx * uint64_t(pm::BytesPerPel(f)) * cy > MaxBitmapBytes()) {
+        SetLastError(PMERR_BITMAP_TOO_LARGE);
         return HBM_ERROR;
     }
     if ((flOptions & CBM_INIT) && !pbInitData) {

@@ -20,6 +20,11 @@ void SetWindowPSClip(HPS hps, RECTL clip);
 // PMERR_INVALID_HPS) for any other handle.
 bool ReleaseWindowPS(HPS hps, HWND* owner, RECTL* clip);
 
+// The most bytes one bitmap may take: 2 GiB, and never more than half the
+// host's memory, beyond which the allocation either fails late or starves
+// the host. GpiCreateBitmap refuses more with PMERR_BITMAP_TOO_LARGE.
+size_t MaxBitmapBytes();
+
 // The surface a bitmap holds, or null for a bad handle (image export,
 // bitmap controls).
 const Surface* BitmapSurface(HBITMAP hbm);

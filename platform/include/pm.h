@@ -180,6 +180,7 @@ typedef struct _SIZEL {
 #define PMERR_INV_DC_TYPE 0x2125           // chosen: device context type not supported
 #define PMERR_BITMAP_IS_SELECTED 0x2126    // chosen: the bitmap is in use by another space
 #define PMERR_INV_BITMAP_FORMAT 0x2127     // chosen: planes or bit count not supported
+#define PMERR_BITMAP_TOO_LARGE 0x2128      // chosen: more bytes than one bitmap may take
 #define PMERR_INVALID_INI_FILE_HANDLE 0x1119
 #define PMERR_INI_FILE_IS_SYS_OR_USER 0x111A  // chosen
 #define PMERR_NOT_FOUND 0x1130  // chosen: profile key or application absent

@@ -30,7 +30,8 @@ TEST(Bitmap, HeadersThatAreRefused) {
         {Header(0, 4, 24), PMERR_INV_BITMAP_DIMENSION},
         {Header(4, 0, 24), PMERR_INV_BITMAP_DIMENSION},
         {Header(0xFFFFFFFF, 0xFFFFFFFF, 32), PMERR_INV_BITMAP_DIMENSION},
-        {Header(32767, 32767, 32), PMERR_INV_BITMAP_DIMENSION},
+        {Header(32767, 32767, 32), PMERR_BITMAP_TOO_LARGE},  // 4 GiB: over the cap, a side that is not
+        {Header(32770, 2, 24), PMERR_INV_BITMAP_DIMENSION},
         {Header(40000, 2, 24), PMERR_INV_BITMAP_DIMENSION},
         {Header(4, 4, 8), PMERR_INV_BITMAP_FORMAT},
         {Header(4, 4, 1), PMERR_INV_BITMAP_FORMAT},
