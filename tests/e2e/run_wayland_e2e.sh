@@ -2,8 +2,10 @@
 # Natively on Wayland (a headless sway): the presented frame is, pel for pel,
 # what --render draws at the output's physical size, at output scale 1 and 2
 # and on the second of two outputs with --display 1; --list-displays names
-# the outputs with their scales. Through Xwayland on the scaled output the
-# program says in one line that pels do not map 1:1.
+# the outputs with their scales. At scale 1.5 (sway has no fractional-scale
+# protocol) and through Xwayland on the scaled output the program says in
+# one line that pels do not map 1:1; through Xwayland on the wrong output it
+# says where it went and exits 1; a signal and a lost compositor end it.
 #   run_wayland_e2e.sh BUILD_DIR
 set -euo pipefail
 
@@ -74,6 +76,18 @@ render scale2  # the size from the output: its physical pixels
 [ "$(stat -c %s "$work/scale2.rgb")" = $((W * H * 3)) ] || fail "--render took another size than the mode"
 exact_run scale2 $W $H HEADLESS-1
 echo "$context: the frame is the --render image at the physical size, pel for pel"
+
+context="output scale 1.5"
+swaymsg output HEADLESS-1 scale 1.5 >/dev/null
+run_wayland
+said_once() { [ "$(grep -c . "$work/app.err")" = 1 ]; }
+poll 20 said_once || fail "no warning"
+grep -qx "kaldovir: warning: output HEADLESS-1 (${W}x$H, scale 1.5) scales windows by a fraction, .*; set the output's scale to 1 (or a whole number)" \
+    "$work/app.err" || fail "the warning: $(cat "$work/app.err")"
+kill -TERM "$app_pid"
+expect_end 0
+echo "$context: sway offers no fractional-scale protocol: one line says so"
+swaymsg output HEADLESS-1 scale 2 >/dev/null
 
 context="Xwayland on the scaled output"
 swaymsg exec "echo \$DISPLAY >$runtime/x11-display" >/dev/null
