@@ -8,9 +8,12 @@ xvfb_pid=""
 disp=""
 app_pid=""
 
-# Ends the program under test and the server.
+# Ends the program under test (killed when it does not end within 5 s) and the server.
 stop() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    if [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; then
+        poll 5 app_ended || kill -KILL "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null
+    fi
     app_pid=""
     stop_xvfb
 }

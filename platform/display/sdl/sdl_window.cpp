@@ -39,6 +39,10 @@ SdlWindow::SdlWindow(SDL_Window* window, int monitor, LONG width, LONG height, P
 SdlWindow::~SdlWindow() {
     // Over a broken connection SDL would wait for ever: what it holds goes with the process.
     if (Lost()) return;
+    // SDL hides a mapped window before destroying it and then waits, without
+    // a limit, for an event saying it was unmapped; off the screen already,
+    // it does not wait.
+    if (x11_) x11_->Unmap();
     x11_.reset();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

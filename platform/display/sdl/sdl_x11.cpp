@@ -72,6 +72,12 @@ void X11Link::MoveTo(int x, int y) {
     XSync(display_, False);
 }
 
+void X11Link::Unmap() {
+    if (lost_) return;
+    XUnmapWindow(display_, window_);
+    XSync(display_, False);
+}
+
 Verification X11Link::Compare(const SDL_Surface& presented) const {
     Verification result;
     result.width = presented.w;

@@ -38,6 +38,8 @@ public:
     bool Place(int* x, int* y, int* w, int* h) const;
     // Moves the window to (x, y) of its screen and waits until it is there.
     void MoveTo(int x, int y);
+    // Takes the window off the screen and waits until it is off.
+    void Unmap();
 
     // Compares the screen where the window lies with the pels given to it
     // (the window surface: top-down rows in the window's format).
