@@ -13,4 +13,6 @@ bool WriteBitmapPng(HBITMAP hbm, RECTL area, const std::string& path, std::strin
     return image::WritePng(*pels, area, path, error);
 }
 
+uint64_t MaxBitmapBytes() { return gpi::MaxBitmapBytes(); }
+
 }  // namespace pm::host

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,10 @@ bool QueryDisplaySize(int monitor, LONG* cx, LONG* cy, DisplayError* error);
 // output) gets the bytes as they are made; a folder is refused. Drawing still
 // deferred on the bitmap is done first.
 bool WriteBitmapPng(HBITMAP hbm, RECTL area, const std::string& path, std::string* error);
+
+// The most bytes one bitmap, the canvas too, may take: 2 GiB, or half the
+// host's memory where that is less. GpiCreateBitmap refuses more.
+uint64_t MaxBitmapBytes();
 
 // A name or value as a message shows it: in single quotes, with control
 // bytes, quotes and backslashes escaped (\n \t \xHH ...), so that one message

@@ -91,4 +91,23 @@ TEST_F(CommandLine, HelpAndVersion) {
     EXPECT_EQ(Run({"--version"}).status, 0);
 }
 
+TEST_F(CommandLine, AnImageOverTheCanvasCapNamesTheCapAndTheLargestThatFit) {
+    // 2 GiB at 4 bytes a pel for the image and one pel around it: a square of
+    // 23170 canvas pels, so 23168 image pels; at width 23169, 2^29 / 23171 - 2.
+    const std::string size = "23169x23169";
+    const std::string want = "kaldovir: an image of " + size +
+                             " pels needs a canvas larger than the 2 GiB one image may take; the largest square "
+                             "that fits is 23168x23168; at width 23169 it is 23169x23167\n";
+    Result r = Run({"--render", "big.png", "--size", size});
+    EXPECT_EQ(r.status, 2);
+    const double halfMemory = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE)) / 2;
+    if (halfMemory >= double(1ull << 31)) {
+        EXPECT_EQ(r.err, want);
+    } else {
+        std::printf("[ note     ] under 4 GiB of memory the cap is lower: only the form of the line is checked\n");
+        EXPECT_EQ(r.err.rfind("kaldovir: an image of " + size + " pels needs a canvas larger than the ", 0), 0u) << r.err;
+    }
+    EXPECT_TRUE(FolderEmpty());
+}
+
 }  // namespace
