@@ -23,10 +23,13 @@ screen_diff=$build/tests/e2e/screen_diff
 printf '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n' >"$work/kaldovir.ini"
 chmod 666 "$work/kaldovir.ini"  # the Xwayland run is the sway user's
 
-# The program as an X11 client of sway's Xwayland, which only lets sway's user in.
+# The program as an X11 client of sway's Xwayland, which only lets sway's user
+# in; that user may not reach the build tree, so it runs a copy in $work.
+cp "$kaldovir" "$work/kaldovir-x11"
+chmod 755 "$work/kaldovir-x11"
 run_xwayland() {
     (cd "$work" && exec "${as_sway_user[@]}" env DISPLAY="$(cat "$runtime/x11-display")" SDL_VIDEODRIVER=x11 \
-        "$kaldovir" "$@") >"$work/app.out" 2>"$work/app.err" &
+        "$work/kaldovir-x11" "$@") >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
 }
 run_wayland() {
