@@ -44,7 +44,7 @@ public:
     // The rings' tables are kept in the bitmap from one redraw to the next,
     // as long as they are used.
     Composer(Bitmap& bm, const std::vector<Prim>& q)
-        : s_(bm.surface), q_(q), tables_(q.size(), nullptr), patterns_(q.size()) {
+        : s_(*bm.surface), q_(q), tables_(q.size(), nullptr), patterns_(q.size()) {
         std::map<std::pair<int64_t, int64_t>, std::vector<int32_t>> kept;
         for (size_t i = 0; i < q.size(); ++i) {
             if (q[i].kind != Prim::Kind::Ring && q[i].kind != Prim::Kind::Disc) continue;
@@ -149,22 +149,37 @@ private:
             CopyCover(s_.Row(y), base_);
             return;
         }
-        CopyCover(row_, base_);
-        const RowView view{row_, s_.Stride(), s_.Format(), y};
+        // A copy drawn first hides the base where it lies (tiles repeated down
+        // the screen): base and copy go to the bitmap's row directly, and the
+        // rest is drawn there.
+        const Prim* first = steps_.front().prim == kNone ? nullptr : &q_[steps_.front().prim];
+        uint8_t* row = row_;
+        if (first && first->kind == Prim::Kind::Copy) {
+            row = s_.Row(y);
+            const RECTL& box = q_[cover_].extent;
+            CopyColumns(row, base_, box.xLeft, first->extent.xLeft);
+            CopyColumns(row, base_, first->extent.xRight, box.xRight);
+        } else {
+            CopyCover(row_, base_);
+        }
+        const RowView view{row, s_.Stride(), s_.Format(), y};
         for (const Step& step : steps_) {
             if (step.prim == kNone)
-                EllipsesRow(row_, s_.Format(), y, tabled_.data() + step.begin, step.end - step.begin);
+                EllipsesRow(row, s_.Format(), y, tabled_.data() + step.begin, step.end - step.begin);
             else
                 DrawOn(view, step.prim, y, y + 1);
         }
-        CopyCover(s_.Row(y), row_);
+        if (row == row_) CopyCover(s_.Row(y), row_);
     }
 
-    // The cover's columns of a row.
+    // Columns [x0, x1) of a row.
+    void CopyColumns(uint8_t* to, const uint8_t* from, LONG x0, LONG x1) {
+        if (x0 >= x1) return;
+        const size_t bpp = size_t(BytesPerPel(s_.Format())), off = size_t(x0) * bpp;
+        std::memcpy(to + off, from + off, size_t(x1 - x0) * bpp);
+    }
     void CopyCover(uint8_t* to, const uint8_t* from) {
-        const RECTL& box = q_[cover_].extent;
-        const size_t bpp = size_t(BytesPerPel(s_.Format())), off = size_t(box.xLeft) * bpp;
-        std::memcpy(to + off, from + off, size_t(box.xRight - box.xLeft) * bpp);
+        CopyColumns(to, from, q_[cover_].extent.xLeft, q_[cover_].extent.xRight);
     }
 
     // The cover's pels in the base row: copied from a row of them made once,
@@ -209,7 +224,7 @@ void SetDeferred(bool on) { deferred = on; }
 void Emit(const Target& t, const Prim& p) {
     if (!t.surface) return;
     if (!t.bitmap || !deferred) {
-        Draw(*t.surface, p);
+        Draw(WriteTo(t), p);
         return;
     }
     std::vector<Prim>& q = t.bitmap->pending;
@@ -217,16 +232,59 @@ void Emit(const Target& t, const Prim& p) {
     if (q.size() >= kMaxPending) FlushBitmap(*t.bitmap);
 }
 
+bool EmitCopy(const Target& t, const Target& source, const RECTL& visible, int64_t ox, int64_t oy) {
+    if (!t.bitmap || !deferred || !source.bitmap || source.bitmap == t.bitmap ||
+        source.surface->Format() != t.surface->Format())
+        return false;
+    Bitmap& from = *source.bitmap;
+    FlushBitmap(from);
+    Prim p;
+    if (!MakeBox(visible, 0, p)) return true;
+    p.kind = Prim::Kind::Copy;
+    p.x0 = ox;
+    p.y0 = oy;
+    p.source = from.surface.get();
+    t.bitmap->sources.push_back(from.surface);
+    Emit(t, p);
+    return true;
+}
+
+namespace {
+
+// Before the bitmap's pels change: copies waiting elsewhere keep the pels
+// they were made from, the bitmap goes on with a copy of its own.
+Surface& Own(Bitmap& bm) {
+    if (bm.surface.use_count() > 1) bm.surface = std::make_shared<Surface>(bm.surface->Clone());
+    return *bm.surface;
+}
+
+}  // namespace
+
+const Surface& ReadFrom(const Target& t) {
+    if (!t.bitmap) return *t.surface;
+    FlushBitmap(*t.bitmap);
+    return *t.bitmap->surface;
+}
+
+Surface& WriteTo(const Target& t) {
+    if (!t.bitmap) return *t.surface;
+    FlushBitmap(*t.bitmap);
+    return Own(*t.bitmap);
+}
+
 void FlushBitmap(Bitmap& bm) {
     std::vector<Prim> q;
     q.swap(bm.pending);
     if (q.empty()) return;
+    const std::vector<std::shared_ptr<const Surface>> sources = std::move(bm.sources);
+    bm.sources.clear();
+    Own(bm);
     Composer c(bm, q);
-    if (bm.surface.SizeBytes() <= kInPlaceBytes) {
+    if (bm.surface->SizeBytes() <= kInPlaceBytes) {
         c.InPlace();
         return;
     }
-    int32_t lo = bm.surface.Height(), hi = 0;  // rows anything touches
+    int32_t lo = bm.surface->Height(), hi = 0;  // rows anything touches
     for (const Prim& p : q) {
         lo = std::min<int32_t>(lo, p.extent.yBottom);
         hi = std::max<int32_t>(hi, p.extent.yTop);

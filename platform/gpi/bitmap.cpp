@@ -74,7 +74,7 @@ const Surface* BitmapSurface(HBITMAP hbm) {
     auto bm = Bitmaps().Get(hbm);
     if (!bm) return nullptr;
     FlushBitmap(*bm);
-    return &bm->surface;
+    return bm->surface.get();
 }
 
 }  // namespace pm::gpi
@@ -114,15 +114,15 @@ HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PB
         return HBM_ERROR;
     }
     auto bm = std::make_unique<Bitmap>();
-    bm->surface = pm::Surface(int32_t(cx), int32_t(cy), f);
-    if (!bm->surface.Valid()) {
+    *bm->surface = pm::Surface(int32_t(cx), int32_t(cy), f);
+    if (!bm->surface->Valid()) {
         SetLastError(PMERR_INSUFFICIENT_MEMORY);
         return HBM_ERROR;
     }
     bm->bitCount = bits;
     // defined contents, so nothing of earlier allocations ever shows
-    std::memset(bm->surface.Data(), 0, bm->surface.SizeBytes());
-    if ((flOptions & CBM_INIT) && !ReadInitData(bm->surface, pbInitData, pbmiInfoTable)) return HBM_ERROR;
+    std::memset(bm->surface->Data(), 0, bm->surface->SizeBytes());
+    if ((flOptions & CBM_INIT) && !ReadInitData(*bm->surface, pbInitData, pbmiInfoTable)) return HBM_ERROR;
     HBITMAP hbm = Bitmaps().Add(std::move(bm));
     if (!hbm) {
         SetLastError(PMERR_INSUFFICIENT_MEMORY);
@@ -167,7 +167,7 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
     ps->bitmap = hbm;
     if (next) {
         next->selectedIn = hps;
-        ps->format = next->surface.Format();
+        ps->format = next->surface->Format();
     } else if (const auto dc = Dcs().Get(ps->dc)) {
         ps->format = dc->format;
     }
@@ -183,8 +183,8 @@ BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmpData) {
     }
     BITMAPINFOHEADER2 full{};
     full.cbFix = pbmpData->cbFix;
-    full.cx = ULONG(bm->surface.Width());
-    full.cy = ULONG(bm->surface.Height());
+    full.cx = ULONG(bm->surface->Width());
+    full.cy = ULONG(bm->surface->Height());
     full.cPlanes = 1;
     full.cBitCount = bm->bitCount;
     std::memcpy(pbmpData, &full, pbmpData->cbFix);  // only as much as the caller declared
@@ -209,7 +209,7 @@ LONG GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, P
         return GPI_ALTERROR;
     }
     FlushBitmap(*bm);
-    const pm::Surface& s = bm->surface;
+    const pm::Surface& s = *bm->surface;
     pbmiInfoTable->cx = ULONG(s.Width());
     pbmiInfoTable->cy = ULONG(s.Height());
     pbmiInfoTable->cPlanes = 1;

@@ -130,8 +130,7 @@ void DrawSurface(HPS hps, LONG x, LONG y, const Surface& src, LONG sx, LONG sy, 
     if (!ps || !src.Valid() || w <= 0 || h <= 0) return;
     const Target t = TargetOf(*ps);
     if (!t.surface) return;
-    if (t.bitmap) FlushBitmap(*t.bitmap);
-    Copy(*t.surface, t.clip, x + t.dx, y + t.dy, src, BoundsOf(src), sx, sy, w, h, ROP_SRCCOPY);
+    Copy(WriteTo(t), t.clip, x + t.dx, y + t.dy, src, BoundsOf(src), sx, sy, w, h, ROP_SRCCOPY);
 }
 
 void BlendMask(HPS hps, LONG x, LONG y, const uint8_t* coverage, int w, int h, int pitch) {
@@ -139,8 +138,7 @@ void BlendMask(HPS hps, LONG x, LONG y, const uint8_t* coverage, int w, int h, i
     if (!ps || !coverage || w <= 0 || h <= 0 || pitch < w) return;
     const Target t = TargetOf(*ps);
     if (!t.surface) return;
-    if (t.bitmap) FlushBitmap(*t.bitmap);
-    Surface& s = *t.surface;
+    Surface& s = WriteTo(t);
     const PixelFormat f = s.Format();
     const uint32_t rgb = RgbOf(*ps, ps->color), pel = PelFromRgb(f, rgb);
     // mask row i lies on surface row top - i
@@ -206,17 +204,23 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
         if (MakeBox(ClippedRect(t.clip, tx0, ty0, tx1, ty1), pel, box)) Emit(t, box);
         return GPI_OK;
     }
-    if (t.bitmap) FlushBitmap(*t.bitmap);
     const Target s = TargetOf(*source);
     if (!s.surface) return GPI_OK;
-    if (s.bitmap) FlushBitmap(*s.bitmap);
     const int64_t sx0 = int64_t(p[2].x) + s.dx, sy0 = int64_t(p[2].y) + s.dy;
     const int64_t sx1 = lCount == 4 ? int64_t(p[3].x) + s.dx : sx0 + (tx1 - tx0);
     const int64_t sy1 = lCount == 4 ? int64_t(p[3].y) + s.dy : sy0 + (ty1 - ty0);
     if (sx0 >= sx1 || sy0 >= sy1) return GPI_OK;
-    if (sx1 - sx0 == tx1 - tx0 && sy1 - sy0 == ty1 - ty0)
-        Copy(*t.surface, t.clip, tx0, ty0, *s.surface, s.clip, sx0, sy0, tx1 - tx0, ty1 - ty0, lRop);
+    const bool oneToOne = sx1 - sx0 == tx1 - tx0 && sy1 - sy0 == ty1 - ty0;
+    if (oneToOne && lRop == ROP_SRCCOPY &&
+        EmitCopy(t, s, CopiedPels(t.clip, tx0, ty0, s.clip, sx0, sy0, tx1 - tx0, ty1 - ty0), sx0 - tx0, sy0 - ty0))
+        return GPI_OK;
+    const bool self = s.bitmap ? s.bitmap == t.bitmap : s.surface == t.surface;
+    const pm::Surface& read = ReadFrom(s);
+    pm::Surface& to = WriteTo(t);
+    const pm::Surface& from = self ? to : read;  // writing may have given the target a surface of its own
+    if (oneToOne)
+        Copy(to, t.clip, tx0, ty0, from, s.clip, sx0, sy0, tx1 - tx0, ty1 - ty0, lRop);
     else
-        Stretch(*t.surface, t.clip, tx0, ty0, tx1, ty1, *s.surface, s.clip, sx0, sy0, sx1, sy1, lRop);
+        Stretch(to, t.clip, tx0, ty0, tx1, ty1, from, s.clip, sx0, sy0, sx1, sy1, lRop);
     return GPI_OK;
 }

@@ -154,6 +154,6 @@ LONG GpiQueryPel(HPS hps, PPOINTL pptlPoint) {
     const Target t = TargetOf(*ps);
     const int64_t x = pptlPoint->x + t.dx, y = pptlPoint->y + t.dy;
     if (!t.surface || x < t.clip.xLeft || x >= t.clip.xRight || y < t.clip.yBottom || y >= t.clip.yTop) return CLR_ERROR;
-    if (t.bitmap) FlushBitmap(*t.bitmap);
-    return LONG(pm::RgbFromPel(t.surface->Format(), t.surface->PelAt(int32_t(x), int32_t(y))));
+    const pm::Surface& s = ReadFrom(t);
+    return LONG(pm::RgbFromPel(s.Format(), s.PelAt(int32_t(x), int32_t(y))));
 }

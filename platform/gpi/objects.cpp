@@ -44,9 +44,9 @@ Target TargetOf(const Ps& ps) {
         t.dx = ps.origin.x;
         t.dy = ps.origin.y;
     } else if (auto bm = Bitmaps().Get(ps.bitmap)) {
-        t.surface = std::shared_ptr<Surface>(bm, &bm->surface);
+        t.surface = std::shared_ptr<Surface>(bm, bm->surface.get());  // owned through the bitmap
         t.bitmap = bm;
-        t.clip = BoundsOf(bm->surface);
+        t.clip = BoundsOf(*bm->surface);
     }
     return t;
 }

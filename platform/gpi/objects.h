@@ -17,10 +17,13 @@ struct Dc {
 };
 
 struct Bitmap {
-    Surface surface;
+    // Shared with the copies from it that wait in other bitmaps; written on
+    // only when no copy holds it (Own).
+    std::shared_ptr<Surface> surface = std::make_shared<Surface>();
     USHORT bitCount = 32;          // as created: 16, 24 or 32
     HPS selectedIn = NULLHANDLE;   // a bitmap is selected into one space at a time
     std::vector<Prim> pending;     // drawn but not yet rasterised, oldest first
+    std::vector<std::shared_ptr<const Surface>> sources;  // what pending copies read
     std::map<std::pair<int64_t, int64_t>, std::vector<int32_t>> halfWidths;  // ring tables by radii, for redraws
 };
 
@@ -64,8 +67,19 @@ Target TargetOf(const Ps& ps);
 // by row while each row is in the cache.
 void Emit(const Target& t, const Prim& p);
 
+// Copies pels of another bitmap to the target, deferred with its drawing:
+// rop ROP_SRCCOPY, 1:1, the same format, source not the target. The copy
+// reads the source as it is now, whatever is drawn on it later. Returns
+// false where it does not apply (then copy at once).
+bool EmitCopy(const Target& t, const Target& source, const RECTL& visible, int64_t ox, int64_t oy);
+
 // Brings the bitmap's pels up to date before anything reads or copies them.
 void FlushBitmap(Bitmap& bm);
+// The target's surface, up to date, for reading it, or for writing on it at
+// once (then copies taken from it before keep their pels). Use these and not
+// Target::surface after drawing on a bitmap.
+const Surface& ReadFrom(const Target& t);
+Surface& WriteTo(const Target& t);
 // Whether bitmaps defer their drawing (on by default; tests compare both).
 void SetDeferred(bool on);
 

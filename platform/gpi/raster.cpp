@@ -59,6 +59,13 @@ void BoxRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1) {
     for (int32_t y = y0 + 1; y < y1; ++y) std::memcpy(v.Row(y) + off, v.Row(y0) + off, bytes);
 }
 
+void CopyRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1) {
+    const size_t bpp = size_t(BytesPerPel(v.format)), bytes = size_t(p.extent.xRight - p.extent.xLeft) * bpp;
+    for (int32_t y = y0; y < y1; ++y)
+        std::memcpy(v.Row(y) + size_t(p.extent.xLeft) * bpp,
+                    p.source->Row(int32_t(y + p.y0)) + size_t(p.extent.xLeft + p.x0) * bpp, bytes);
+}
+
 // Lines run along their major axis in increasing order (MakeLine), so a line
 // and its reverse cover the same pels. At major step t the minor offset is
 // round(t * minor / major), halves rounded up: for an x-major line, row k
@@ -237,6 +244,7 @@ void DrawRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const int
     case Prim::Kind::Line: LineRows(v, p, y0, y1); break;
     case Prim::Kind::Ring:
     case Prim::Kind::Disc: EllipseRows(v, p, y0, y1, halfWidths); break;
+    case Prim::Kind::Copy: CopyRows(v, p, y0, y1); break;
     }
 }
 

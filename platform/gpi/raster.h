@@ -23,11 +23,13 @@ struct Prim {
         Line,  // from (x0, y0) to (x1, y1), both ends included
         Ring,  // ellipse outline centred on (x0, y0), radii x1, y1
         Disc,  // filled ellipse, same fields
+        Copy,  // pel (x, y) of the extent from pel (x + x0, y + y0) of source, same format
     };
     Kind kind = Kind::Box;
     uint32_t pel = 0;
     RECTL extent{0, 0, 0, 0};  // the visible pels it can touch: clipped, never empty
     int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const Surface* source = nullptr;  // Copy: kept alive by whoever holds the primitive
 };
 
 // Rows of pels to draw on: a surface, or rows held elsewhere (row y at

@@ -13,6 +13,11 @@ FloorSteps::FloorSteps(uint64_t k0, uint64_t s, uint64_t c, uint64_t d) : dq_(s 
     Wide n = Multiply(k0, s);
     n.lo += c;
     n.hi += n.lo < c;
+    if (n.hi == 0) {  // the usual case: near coordinates
+        q_ = n.lo / d;
+        r_ = n.lo % d;
+        return;
+    }
     // long division, a bit at a time: done once per row range, not per pel
     for (int bit = 127; bit >= 0; --bit) {
         const bool carry = r_ >> 63;

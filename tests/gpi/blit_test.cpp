@@ -74,6 +74,37 @@ TEST(BitBlt, SourceOutsideTheSourceBitmapIsNotRead) {
     EXPECT_EQ(dst.At(0, 0), 0x0000FF);
 }
 
+// Copies between bitmaps wait with the target's drawing; each must show the
+// source as it was when it was made, whatever is drawn on the source after.
+TEST(BitBlt, CopiesShowTheSourceAsItWasThen) {
+    Canvas tile(4, 4), other(4, 4), c(12, 4);
+    Paint(tile);
+    Paint(other);
+    c.Clear(CLR_BLACK);
+    auto pels = [](const Canvas& from) {
+        std::vector<LONG> v;
+        for (LONG y = 0; y < 4; ++y)
+            for (LONG x = 0; x < 4; ++x) v.push_back(from.At(x, y));
+        return v;
+    };
+    std::vector<std::vector<LONG>> seen;
+    for (LONG at = 0; at < 12; at += 4) {
+        seen.push_back(pels(tile));
+        ASSERT_EQ(Blit(c, tile, {{at, 0}, {at + 4, 4}, {0, 0}}), GPI_OK);
+        if (at == 0) {  // drawn on, deferred
+            GpiSetColor(tile.hps, CLR_RED);
+            tile.Move(1, 1);
+            tile.Box(DRO_FILL, 2, 2);
+        } else {  // written at once
+            ASSERT_EQ(Blit(tile, other, {{0, 0}, {4, 2}, {0, 1}}, ROP_SRCINVERT), GPI_OK);
+        }
+    }
+    for (LONG at = 0; at < 12; at += 4)
+        for (LONG y = 0; y < 4; ++y)
+            for (LONG x = 0; x < 4; ++x)
+                EXPECT_EQ(c.At(at + x, y), seen[size_t(at / 4)][size_t(y * 4 + x)]) << "copy " << at / 4 << " at " << x << "," << y;
+}
+
 TEST(BitBlt, ConvertsBetweenFormats) {
     Canvas deep(4, 4, 32), shallow(4, 4, 16), back(4, 4, 24);
     deep.Clear(CLR_GREEN);

@@ -10,8 +10,9 @@ using namespace gpi_test;
 namespace {
 
 // A redraw-like sequence: full or partial fills, grid lines, slanted lines,
-// rings and discs partly outside, single pels and a read in the middle.
-void DrawSequence(Canvas& c, unsigned seed) {
+// rings and discs partly outside, single pels, a read in the middle, and
+// copies from a tile that is drawn on between them.
+void DrawSequence(Canvas& c, Canvas& tile, unsigned seed) {
     std::mt19937 rng(seed);
     auto coord = [&](LONG extent) { return LONG(rng() % (extent + 40)) - 20; };
     const LONG colors[] = {CLR_BLACK, CLR_WHITE, CLR_RED, CLR_GREEN, CLR_BLUE, CLR_PALEGRAY};
@@ -20,7 +21,7 @@ void DrawSequence(Canvas& c, unsigned seed) {
     for (int i = 0; i < 300; ++i) {
         GpiSetColor(c.hps, colors[rng() % 6]);
         c.Move(coord(c.cx), coord(c.cy));
-        switch (rng() % 11) {
+        switch (rng() % 13) {
         case 0: c.Move(0, 0), c.Box(DRO_FILL, c.cx - 1 + LONG(rng() % 2), c.cy - 1); break;
         case 1: c.Box(DRO_FILL, coord(c.cx), coord(c.cy)); break;
         case 2: c.Box(DRO_OUTLINE, coord(c.cx), coord(c.cy)); break;
@@ -35,6 +36,18 @@ void DrawSequence(Canvas& c, unsigned seed) {
         case 7: c.At(coord(c.cx), coord(c.cy)); break;  // a read flushes part way
         case 8: c.Line(c.cx / 2, coord(c.cy)); break;
         case 9: c.Move(-5, coord(c.cy)), c.Line(c.cx + 5, coord(0) / 100 + c.cy / 2); break;  // across, nearly level
+        case 10: {
+            POINTL pts[3] = {{coord(c.cx), coord(c.cy)}, {0, 0}, {coord(tile.cx) - 10, coord(tile.cy) - 10}};
+            pts[1] = {pts[0].x + LONG(rng() % 200), pts[0].y + LONG(rng() % 200)};
+            GpiBitBlt(c.hps, tile.hps, 3, pts, ROP_SRCCOPY, BBO_IGNORE);
+            break;
+        }
+        case 11: {
+            GpiSetColor(tile.hps, colors[rng() % 6]);
+            tile.Move(coord(tile.cx), coord(tile.cy));
+            tile.Box(DRO_FILL, coord(tile.cx), coord(tile.cy));
+            break;
+        }
         default: {  // a line across, level or upright
             const LONG at = coord(c.cx);
             rng() % 2 ? (c.Move(at, -3), c.Line(at, c.cy + 3)) : (c.Move(-3, at % c.cy), c.Line(c.cx + 3, at % c.cy));
@@ -46,18 +59,17 @@ void DrawSequence(Canvas& c, unsigned seed) {
 }  // namespace
 
 TEST(Deferred, SamePelsAsImmediateDrawing) {
-    // drawn in place (up to 2 MiB), row by row, and row by row with the rows
-    // streamed out (from 16 MiB), in both formats
+    // drawn in place (up to 2 MiB) and row by row, in both formats
     const std::tuple<LONG, LONG, USHORT> sizes[] = {{4000, 40, 32}, {333, 517, 24}, {64, 64, 16},
                                                     {1500, 800, 16}, {1103, 997, 32}, {4100, 1100, 32},
                                                     {4100, 2100, 16}};
     for (auto [w, h, bits] : sizes)
         for (unsigned seed = 1; seed <= 3; ++seed) {
-            Canvas late(w, h, bits), now(w, h, bits);
+            Canvas late(w, h, bits), now(w, h, bits), lateTile(97, 61, bits), nowTile(97, 61, bits);
             pm::gpi::SetDeferred(false);
-            DrawSequence(now, seed);
+            DrawSequence(now, nowTile, seed);
             pm::gpi::SetDeferred(true);
-            DrawSequence(late, seed);
+            DrawSequence(late, lateTile, seed);
             const pm::Surface* a = pm::gpi::BitmapSurface(late.hbm);
             const pm::Surface* b = pm::gpi::BitmapSurface(now.hbm);
             LONG differ = 0;
