@@ -6,21 +6,22 @@ namespace pm::win::look {
 
 void UseRgb(HPS hps) { GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr); }
 
-void Fill(HPS hps, const RECTL& r, LONG rgb) {
-    if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
+namespace {
+
+// A box has both corners inside: the half-open rectangle's last pels.
+void Box(HPS hps, const RECTL& r, LONG rgb, LONG control) {
+    if (IsEmpty(r)) return;
     GpiSetColor(hps, rgb);
     POINTL from{r.xLeft, r.yBottom}, to{r.xRight - 1, r.yTop - 1};
     GpiMove(hps, &from);
-    GpiBox(hps, DRO_FILL, &to, 0, 0);
+    GpiBox(hps, control, &to, 0, 0);
 }
 
-void Outline(HPS hps, const RECTL& r, LONG rgb) {
-    if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
-    GpiSetColor(hps, rgb);
-    POINTL from{r.xLeft, r.yBottom}, to{r.xRight - 1, r.yTop - 1};
-    GpiMove(hps, &from);
-    GpiBox(hps, DRO_OUTLINE, &to, 0, 0);
-}
+}  // namespace
+
+void Fill(HPS hps, const RECTL& r, LONG rgb) { Box(hps, r, rgb, DRO_FILL); }
+
+void Outline(HPS hps, const RECTL& r, LONG rgb) { Box(hps, r, rgb, DRO_OUTLINE); }
 
 namespace {
 
