@@ -13,6 +13,7 @@
 #include "core/startup.h"
 #include "display/headless/headless.h"
 #include "figures.h"
+#include "pmhost.h"
 #include "text/text.h"
 
 namespace {
@@ -73,7 +74,7 @@ BENCHMARK(BM_MoveFrame)->Name("BM_MoveFrame/3840x2160")->UseRealTime()->Unit(ben
 // The program itself, past its About box; arrows alternate so it stays put.
 void BM_ArrowKey(benchmark::State& state) {
     std::string error;
-    if (!pm::text::Init(&error)) {
+    if (!pm::host::StartText(&error)) {
         state.SkipWithError(error.c_str());
         return;
     }

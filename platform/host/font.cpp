@@ -3,6 +3,10 @@
 
 namespace pm::host {
 
-bool StartText(std::string* error) { return text::Init(error); }
+bool StartText(std::string* error) {
+    const Result<void> loaded = text::Init();
+    if (!loaded && error) *error = loaded.Error().message;
+    return bool(loaded);
+}
 
 }  // namespace pm::host

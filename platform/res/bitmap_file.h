@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "pm.h"
 
 #define BFT_BMAP 0x4D42       // 'BM'
@@ -35,9 +35,9 @@ struct DecodedIcon {
     int32_t yHotspot = 0;
 };
 
-// Both refuse damaged data with a message in *error (if given); they never
-// read outside `data`.
-std::optional<DecodedBitmap> DecodeBitmap(std::span<const BYTE> data, std::string* error);
-std::optional<DecodedIcon> DecodeColorIcon(std::span<const BYTE> data, std::string* error);
+// Both refuse damaged data (PMERR_INV_INFO_TABLE, a message saying what is
+// wrong where); they never read outside `data`.
+Result<DecodedBitmap> DecodeBitmap(std::span<const BYTE> data);
+Result<DecodedIcon> DecodeColorIcon(std::span<const BYTE> data);
 
 }  // namespace pm::res

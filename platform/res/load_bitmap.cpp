@@ -41,10 +41,9 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG l
         pm::SetLastError(PMERR_RESOURCE_NOT_FOUND);
         return NULLHANDLE;
     }
-    std::string error;
-    auto bitmap = pm::res::DecodeBitmap(res->data, &error);
+    auto bitmap = pm::res::DecodeBitmap(res->data);
     if (!bitmap) {
-        pm::SetLastError(PMERR_INV_INFO_TABLE);
+        pm::SetLastError(bitmap.Error().code);
         return NULLHANDLE;
     }
     const LONG cx = lWidth ? lWidth : bitmap->width;

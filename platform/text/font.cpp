@@ -113,9 +113,9 @@ std::unique_ptr<Font> Load(const std::string& file, int index) {
     return font;
 }
 
-bool Report(State& s, std::string* error) {
-    if (!s.font && error) *error = s.error;
-    return s.font != nullptr;
+Result<void> Report(const State& s) {
+    if (s.font) return {};
+    return Failure{s.error};
 }
 
 void LoadInto(State& s, const std::string* path) {
@@ -129,24 +129,21 @@ void LoadInto(State& s, const std::string* path) {
     if (!s.font) s.error = kNoFont;
 }
 
+// The state once the font is loaded (or could not be), from fontconfig's
+// choice or the file given to the first call.
+const State& Loaded(const std::string* path) {
+    State& s = TheState();
+    std::call_once(s.once, [&] { LoadInto(s, path); });
+    return s;
+}
+
 }  // namespace
 
-bool Init(std::string* error) {
-    State& s = TheState();
-    std::call_once(s.once, [&] { LoadInto(s, nullptr); });
-    return Report(s, error);
-}
+Result<void> Init() { return Report(Loaded(nullptr)); }
 
-bool InitFromFile(const std::string& path, std::string* error) {
-    State& s = TheState();
-    std::call_once(s.once, [&] { LoadInto(s, &path); });
-    return Report(s, error);
-}
+Result<void> InitFromFile(const std::string& path) { return Report(Loaded(&path)); }
 
-const Font* TheFont() {
-    Init(nullptr);
-    return TheState().font.get();
-}
+const Font* TheFont() { return Loaded(nullptr).font.get(); }
 
 const FontMetrics& Metrics() {
     // Stand-in values keep dialogs laid out when there is no font.

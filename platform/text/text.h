@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "pm.h"
 
 namespace pm::text {
@@ -20,9 +21,9 @@ struct FontMetrics {
 // first call loads; later ones report its result. Every text call loads on
 // first use, so calling this is only needed to learn of a failure. Without a
 // font, text calls draw nothing and Metrics() gives usable stand-in values.
-bool Init(std::string* error);
+Result<void> Init();
 // The same with a given font file instead of fontconfig's choice.
-bool InitFromFile(const std::string& path, std::string* error);
+Result<void> InitFromFile(const std::string& path);
 
 const FontMetrics& Metrics();
 

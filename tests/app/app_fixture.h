@@ -19,6 +19,7 @@
 #include "display/headless/headless.h"
 #include "gpi/target.h"
 #include "model/screen_model.h"
+#include "pmhost.h"
 #include "text/text.h"
 
 class AppScenario : public ::testing::Test {
@@ -31,7 +32,7 @@ protected:
         oldDir_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
         std::string error;
-        ASSERT_TRUE(pm::text::Init(&error)) << error;
+        ASSERT_TRUE(pm::host::StartText(&error)) << error;
     }
 
     void TearDown() override {

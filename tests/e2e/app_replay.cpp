@@ -18,6 +18,7 @@
 #include "core/startup.h"
 #include "display/headless/headless.h"
 #include "image/png.h"
+#include "pmhost.h"
 #include "text/text.h"
 
 namespace {
@@ -47,7 +48,7 @@ int main(int argc, char* argv[]) {
     if (std::sscanf(argv[1], "%dx%d", &cx, &cy) != 2) return 2;
     pm::PixelFormat format = std::string(argv[2]) == "16" ? pm::PixelFormat::Rgb565 : pm::PixelFormat::Xrgb8888;
     std::string error;
-    if (!pm::text::Init(&error)) {
+    if (!pm::host::StartText(&error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/screen_model.h"
+#include "pmhost.h"
 #include "text/text.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     std::ifstream in(argv[1], std::ios::binary);
     const std::vector<uint8_t> rgb{std::istreambuf_iterator<char>(in), {}};
     std::string error;
-    if (w <= 0 || h <= 0 || !pm::text::Init(&error)) {  // the dialogs' places follow the font
+    if (w <= 0 || h <= 0 || !pm::host::StartText(&error)) {  // the dialogs' places follow the font
         std::fprintf(stderr, "model_diff: %s\n", error.empty() ? "bad screen size" : error.c_str());
         return 2;
     }

@@ -19,17 +19,15 @@ void CheckShape(const pm::res::DecodedBitmap& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const BYTE> bytes(data, size);
-    std::string error;
-    if (auto bmp = pm::res::DecodeBitmap(bytes, &error))
+    if (auto bmp = pm::res::DecodeBitmap(bytes))
         CheckShape(*bmp);
-    else if (error.empty())
+    else if (bmp.Error().message.empty())
         std::abort();
-    error.clear();
-    if (auto icon = pm::res::DecodeColorIcon(bytes, &error)) {
+    if (auto icon = pm::res::DecodeColorIcon(bytes)) {
         CheckShape(icon->masks);
         CheckShape(icon->colour);
         if (icon->masks.height != 2 * icon->colour.height) std::abort();
-    } else if (error.empty()) {
+    } else if (icon.Error().message.empty()) {
         std::abort();
     }
     return 0;

@@ -60,9 +60,8 @@ TEST(BitmapFile, DecodesEveryDepthBottomUpWithPadding) {
         SCOPED_TRACE(bits);
         const unsigned levels = bits == 24 ? 0 : 1u << bits;
         auto value = [&](unsigned x, unsigned y) { return bits == 24 ? 0x010203u * (x + 7 * y) : (x + 3 * y) % levels; };
-        std::string error;
-        auto bmp = DecodeBitmap(MakeBitmap(5, 3, bits, value), &error);
-        ASSERT_TRUE(bmp) << error;
+        auto bmp = DecodeBitmap(MakeBitmap(5, 3, bits, value));
+        ASSERT_TRUE(bmp) << bmp.Error().message;
         EXPECT_EQ(bmp->width, 5);
         EXPECT_EQ(bmp->height, 3);
         EXPECT_EQ(bmp->palette.size(), levels);
@@ -97,14 +96,14 @@ TEST(BitmapFile, RefusesDamagedFiles) {
         {"32 bits", [](Bytes& b) { Put16(b, 24, 32); }},
         {"0 bits", [](Bytes& b) { Put16(b, 24, 0); }},
     };
-    ASSERT_TRUE(DecodeBitmap(good, nullptr));
+    ASSERT_TRUE(DecodeBitmap(good));
     for (const auto& c : cases) {
         Bytes b = good;
         c.damage(b);
-        std::string error;
-        EXPECT_FALSE(DecodeBitmap(b, &error)) << c.what;
-        EXPECT_NE(error.find("bitmap"), std::string::npos) << c.what << ": " << error;
-        EXPECT_FALSE(DecodeColorIcon(b, nullptr)) << c.what;  // a BM, damaged or not, is no icon
+        auto bmp = DecodeBitmap(b);
+        ASSERT_FALSE(bmp) << c.what;
+        EXPECT_NE(bmp.Error().message.find("bitmap"), std::string::npos) << c.what << ": " << bmp.Error().message;
+        EXPECT_FALSE(DecodeColorIcon(b)) << c.what;  // a BM, damaged or not, is no icon
     }
 }
 

@@ -52,7 +52,7 @@ uint32_t RowPel(LONG x, LONG y) {
 }
 
 TEST(LoadBitmap, OwnSizeGoesOverAs24BitRowsForTheDeviceFormat) {
-    auto sun = pm::res::DecodeBitmap(pm::res::FindBinary(NULLHANDLE, RT_BITMAP, IDBMP_SUN)->data, nullptr);
+    auto sun = pm::res::DecodeBitmap(pm::res::FindBinary(NULLHANDLE, RT_BITMAP, IDBMP_SUN)->data);
     ASSERT_TRUE(sun);
     ASSERT_EQ(GpiLoadBitmap(kSpace, NULLHANDLE, IDBMP_SUN, 0, 0), kBitmap);
     EXPECT_EQ(created.options, ULONG(CBM_INIT));
@@ -65,7 +65,7 @@ TEST(LoadBitmap, OwnSizeGoesOverAs24BitRowsForTheDeviceFormat) {
 }
 
 TEST(LoadBitmap, ScalesToTheAskedSizeByNearestPel) {
-    auto sun = pm::res::DecodeBitmap(pm::res::FindBinary(NULLHANDLE, RT_BITMAP, IDBMP_SUN)->data, nullptr);
+    auto sun = pm::res::DecodeBitmap(pm::res::FindBinary(NULLHANDLE, RT_BITMAP, IDBMP_SUN)->data);
     ASSERT_EQ(GpiLoadBitmap(kSpace, NULLHANDLE, IDBMP_SUN, 33, 25), kBitmap);  // 33 x 3 bytes needs padding
     EXPECT_EQ(created.target.cx, 33u);
     EXPECT_EQ(created.target.cy, 25u);

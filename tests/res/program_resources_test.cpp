@@ -119,9 +119,8 @@ TEST(ProgramResources, DialogIncludeName) {
 TEST(ProgramResources, SunBitmapIs64By48With123ColoursUsed) {
     const BinaryResource* res = FindBinary(NULLHANDLE, RT_BITMAP, IDBMP_SUN);
     ASSERT_NE(res, nullptr);
-    std::string error;
-    auto bmp = DecodeBitmap(res->data, &error);
-    ASSERT_TRUE(bmp) << error;
+    auto bmp = DecodeBitmap(res->data);
+    ASSERT_TRUE(bmp) << bmp.Error().message;
     EXPECT_EQ(bmp->width, 64);
     EXPECT_EQ(bmp->height, 48);
     EXPECT_EQ(bmp->bitCount, 8);
@@ -137,9 +136,8 @@ TEST(ProgramResources, SunBitmapIs64By48With123ColoursUsed) {
 TEST(ProgramResources, IconIsAnOpaqueCheckerboard) {
     const BinaryResource* res = FindBinary(NULLHANDLE, RT_POINTER, IDPTR_ICON);
     ASSERT_NE(res, nullptr);
-    std::string error;
-    auto icon = DecodeColorIcon(res->data, &error);
-    ASSERT_TRUE(icon) << error;
+    auto icon = DecodeColorIcon(res->data);
+    ASSERT_TRUE(icon) << icon.Error().message;
     EXPECT_EQ(icon->xHotspot, 32);
     EXPECT_EQ(icon->yHotspot, 32);
     EXPECT_EQ(icon->masks.width, 64);

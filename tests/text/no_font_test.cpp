@@ -7,10 +7,10 @@
 #include "text/text.h"
 
 TEST(NoFont, TextCallsAreSafeAndMetricsStillUsable) {
-    std::string error;
-    EXPECT_FALSE(pm::text::InitFromFile("/nonexistent/font.ttf", &error));
-    EXPECT_NE(error.find("install fonts-dejavu-core"), std::string::npos) << error;
-    EXPECT_FALSE(pm::text::Init(nullptr));  // the first result stands
+    const pm::Result<void> loaded = pm::text::InitFromFile("/nonexistent/font.ttf");
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.Error().message.find("install fonts-dejavu-core"), std::string::npos) << loaded.Error().message;
+    EXPECT_FALSE(pm::text::Init());  // the first result stands
 
     EXPECT_GT(pm::text::Metrics().avgCharWidth, 0);
     EXPECT_GT(pm::text::Metrics().height, 0);

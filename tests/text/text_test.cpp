@@ -35,8 +35,8 @@ LONG Draw(const char* text, RECTL rect, ULONG flags, LONG fore = kInk, LONG back
 class Text : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(pm::text::Init(&error)) << error;
+        const pm::Result<void> loaded = pm::text::Init();
+        ASSERT_TRUE(loaded) << loaded.Error().message;
         ResetSpace(200, 60, kPaper);
     }
 };
@@ -49,7 +49,7 @@ TEST_F(Text, MetricsAreThoseOfASmallDialogFontAndStable) {
     EXPECT_LE(m.height, 18);
     EXPECT_EQ(m.ascent + m.descent, m.height);
     EXPECT_GT(m.ascent, m.descent);
-    EXPECT_TRUE(pm::text::Init(nullptr));  // a second call changes nothing
+    EXPECT_TRUE(pm::text::Init());  // a second call changes nothing
     EXPECT_EQ(Metrics().height, m.height);
     EXPECT_EQ(&Metrics(), &Metrics());
 }
