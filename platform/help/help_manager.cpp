@@ -3,12 +3,11 @@
 // thread that created it; panels are not displayed here.
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <mutex>
 
 #include "base/last_error.h"
 #include "help/help.h"
 #include "help/help_table.h"
+#include "win/controls/control_state.h"
 
 namespace pm::help {
 namespace {
@@ -20,23 +19,15 @@ struct Instance {
     std::string libraryPath;
 };
 
-struct Registry {
-    std::mutex mutex;
-    std::map<HWND, Instance> instances;
-    std::map<HWND, HWND> associations;  // application window -> instance
-};
+// An instance's table and library live in its window's record; a window's
+// association, the instance that gives it help, in its own.
+constexpr pm::win::ControlStates<Instance> instances;
+constexpr pm::win::ControlStates<HWND> associations;
 
-Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
-}
-
-// Drops the instance and every association with it; false if it was unknown.
+// Drops the instance; false if it was none.
 bool Forget(HWND hwndInstance) {
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    if (r.instances.erase(hwndInstance) == 0) return false;
-    std::erase_if(r.associations, [&](const auto& a) { return a.second == hwndInstance; });
+    if (!instances.Find(hwndInstance)) return false;
+    instances.Destroy(hwndInstance);
     return true;
 }
 
@@ -64,38 +55,27 @@ std::optional<HelpTable> ReadTable(const HELPINIT& init) {
     return CopyHelpTable(init.phtHelpTable);
 }
 
-template <typename F>
-auto WithInstance(HWND hwndInstance, F f) {
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    auto it = r.instances.find(hwndInstance);
-    return f(it == r.instances.end() ? nullptr : &it->second);
-}
-
 }  // namespace
 
 HWND AssociatedInstance(HWND hwndApp) {
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    auto it = r.associations.find(hwndApp);
-    return it == r.associations.end() ? NULLHANDLE : it->second;
+    const auto instance = associations.Find(hwndApp);
+    // An instance that has gone helps nobody.
+    return instance && IsHelpInstance(*instance) ? *instance : NULLHANDLE;
 }
 
-bool IsHelpInstance(HWND hwnd) {
-    return WithInstance(hwnd, [](const Instance* i) { return i != nullptr; });
-}
+bool IsHelpInstance(HWND hwnd) { return instances.Find(hwnd) != nullptr; }
 
 USHORT ExtendedHelpPanel(HWND hwndInstance, USHORT idWindow) {
-    return WithInstance(hwndInstance, [&](const Instance* i) -> USHORT {
-        if (!i) return 0;
-        for (const HelpEntry& e : i->table)
-            if (e.idAppWindow == idWindow) return e.idExtPanel;
-        return 0;
-    });
+    const auto i = instances.Find(hwndInstance);
+    if (!i) return 0;
+    for (const HelpEntry& e : i->table)
+        if (e.idAppWindow == idWindow) return e.idExtPanel;
+    return 0;
 }
 
 std::string HelpLibraryPath(HWND hwndInstance) {
-    return WithInstance(hwndInstance, [](const Instance* i) { return i ? i->libraryPath : std::string(); });
+    const auto i = instances.Find(hwndInstance);
+    return i ? i->libraryPath : std::string();
 }
 
 }  // namespace pm::help
@@ -120,18 +100,16 @@ HWND WinCreateHelpInstance(HAB hab, PHELPINIT phinit) {
                                 nullptr, nullptr);
     if (!hwnd) return NULLHANDLE;
 
-    Instance instance{std::move(*table), {}};
+    const auto instance = instances.Create(hwnd);
+    instance->table = std::move(*table);
     // A library that cannot be opened still leaves an instance; the return
     // code tells the caller.
     if (phinit->pszHelpLibraryName) {
         if (auto path = OpenLibrary(phinit->pszHelpLibraryName))
-            instance.libraryPath = *path;
+            instance->libraryPath = *path;
         else
             phinit->ulReturnCode = HMERR_OPEN_LIB_FILE;
     }
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.instances[hwnd] = std::move(instance);
     return hwnd;
 }
 
@@ -146,22 +124,20 @@ BOOL WinDestroyHelpInstance(HWND hwndHelpInstance) {
 
 BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
     using namespace pm::help;
-    Registry& r = TheRegistry();
     // A window that does not exist cannot get help.
     if (!WinQueryWindow(hwndApp, QW_PARENT)) {
         pm::SetLastError(PMERR_INVALID_HWND);
         return FALSE;
     }
-    std::lock_guard lock(r.mutex);
     // A null instance ends the window's association.
     if (hwndHelpInstance == NULLHANDLE) {
-        r.associations.erase(hwndApp);
+        associations.Destroy(hwndApp);
         return TRUE;
     }
-    if (!r.instances.contains(hwndHelpInstance)) {
+    if (!IsHelpInstance(hwndHelpInstance)) {
         pm::SetLastError(PMERR_INVALID_HWND);
         return FALSE;
     }
-    r.associations[hwndApp] = hwndHelpInstance;
+    *associations.Create(hwndApp) = hwndHelpInstance;
     return TRUE;
 }

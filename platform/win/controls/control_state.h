@@ -14,12 +14,14 @@ std::shared_ptr<void> ControlData(HWND hwnd, const void* kind);
 // Sets it (null drops it); false for a dead window.
 bool SetControlData(HWND hwnd, const void* kind, std::shared_ptr<void> data);
 
+// One object per kind of state (its address tells the kinds apart), made
+// where the control class is defined.
 template <typename T>
 class ControlStates {
 public:
     std::shared_ptr<T> Create(HWND hwnd) const {
         auto state = std::make_shared<T>();
-        SetControlData(hwnd, &kind_, state);
+        SetControlData(hwnd, this, state);
         return state;
     }
     // The state of a live control; a window that never saw WM_CREATE gets a
@@ -28,11 +30,8 @@ public:
         if (auto state = Find(hwnd)) return state;
         return Create(hwnd);
     }
-    std::shared_ptr<T> Find(HWND hwnd) const { return std::static_pointer_cast<T>(ControlData(hwnd, &kind_)); }
-    void Destroy(HWND hwnd) const { SetControlData(hwnd, &kind_, nullptr); }
-
-private:
-    static constexpr char kind_ = 0;  // its address tells the kinds apart
+    std::shared_ptr<T> Find(HWND hwnd) const { return std::static_pointer_cast<T>(ControlData(hwnd, this)); }
+    void Destroy(HWND hwnd) const { SetControlData(hwnd, this, nullptr); }
 };
 
 }  // namespace pm::win
