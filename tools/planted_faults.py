@@ -91,11 +91,11 @@ def failed_tests(log):
                       Path(log).read_text(errors="replace"), re.M)
 
 
-def parse_only(spec, count):
-    if not spec:
+def parse_only(numbers, count):
+    if not numbers:
         return set(range(1, count + 1))
     chosen = set()
-    for part in spec.split(","):
+    for part in numbers.split(","):
         lo, _, hi = part.partition("-")
         chosen.update(range(int(lo), int(hi or lo) + 1))
     return chosen
