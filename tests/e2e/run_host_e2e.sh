@@ -53,16 +53,16 @@ for signal in TERM INT HUP; do
     kill -"$signal" "$app_pid"
     expect_end 0 2
     expect_stored 3
-    stop_xvfb
+    stop_server
     echo "SIG$signal: saved, status 0"
 done
 
 for phase in about image; do
     start "lost X server, $phase"
     [ "$phase" = image ] && past_about
-    kill -KILL "$xvfb_pid"
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
+    kill -KILL "$server_pid"
+    wait "$server_pid" 2>/dev/null || true
+    server_pid=""
     expect_end 1 2
     [ "$(cat "$work/app.err")" = "kaldovir: the connection to the X display $disp was lost" ] ||
         fail "stderr: $(cat "$work/app.err")"

@@ -64,7 +64,7 @@ cmp -s "$work/first-before.rgb" "$work/first-after.rgb" || fail "screen 0 change
 key Escape
 expect_end 0
 echo "$context: --display 1 fills screen 1 exactly, the rest as said"
-stop_xvfb
+stop_server
 
 context="--verify"
 start_xvfb 24 || fail "Xvfb did not start"

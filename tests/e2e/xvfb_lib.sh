@@ -1,10 +1,10 @@
-# Shared by the end-to-end runs: a scratch folder ($work), an Xvfb server, the
+# Shared by the end-to-end runs: a scratch folder ($work), an X server, the
 # program under test ($app_pid), polling, screen captures. Source it after
 # setting W and H; everything is cleaned up on exit.
 
 convert=/usr/bin/convert  # by full path: another convert may come first in PATH
 work=$(mktemp -d)
-xvfb_pid=""
+server_pid=""
 disp=""
 app_pid=""
 
@@ -15,7 +15,7 @@ stop() {
         wait "$app_pid" 2>/dev/null
     fi
     app_pid=""
-    stop_xvfb
+    stop_server
 }
 trap 'stop; rm -rf "$work"' EXIT
 
@@ -29,33 +29,38 @@ poll() {
     done
 }
 
-# start_xvfb DEPTH [ARGS...]: a server on a free display number, in $disp.
-# Another server starting at the same moment may take the same number: then
-# it tries again.
-start_xvfb() {
-    local depth=$1 attempt
-    shift
+# start_server COMMAND...: an X server that takes -displayfd, on a free
+# display number, in $disp. Another server starting at the same moment may
+# take the same number: then it tries again.
+start_server() {
+    local attempt
     for attempt in 1 2 3 4 5; do
-        rm -f "$work/xvfb.fd"
-        Xvfb -noreset -screen 0 "${W}x${H}x$depth" "$@" -nolisten tcp -displayfd 3 3>"$work/xvfb.fd" \
-            2>"$work/xvfb.err" &
-        xvfb_pid=$!
-        poll 10 xvfb_reported || true
-        if [ -s "$work/xvfb.fd" ]; then
-            disp=":$(head -n1 "$work/xvfb.fd")"
+        rm -f "$work/server.fd"
+        "$@" -displayfd 3 3>"$work/server.fd" 2>"$work/server.err" &
+        server_pid=$!
+        poll 20 server_reported || true
+        if [ -s "$work/server.fd" ]; then
+            disp=":$(head -n1 "$work/server.fd")"
             return 0
         fi
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
+        wait "$server_pid" 2>/dev/null || true
+        server_pid=""
     done
     return 1
 }
 # The server wrote its display number, or it is gone.
-xvfb_reported() { test -s "$work/xvfb.fd" || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+server_reported() { test -s "$work/server.fd" || ! kill -0 "$server_pid" 2>/dev/null; }
 
-stop_xvfb() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
+# start_xvfb DEPTH [ARGS...]: Xvfb with screen 0 at W x H.
+start_xvfb() {
+    local depth=$1
+    shift
+    start_server Xvfb -noreset -screen 0 "${W}x${H}x$depth" "$@" -nolisten tcp
+}
+
+stop_server() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    server_pid=""
 }
 
 # capture FILE: the root window as raw 8-bit RGB, top row first.

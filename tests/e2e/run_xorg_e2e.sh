@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Xorg's dummy driver with two RandR outputs, of different sizes and of the
+# same size, bare and under openbox: --display 0 and --display 1 each fill
+# exactly their output, pel for pel what --render --display N draws, and
+# leave the other output as it was; --list-displays names both.
+#   run_xorg_e2e.sh BUILD_DIR
+set -euo pipefail
+
+build=$(cd "${1:?usage: run_xorg_e2e.sh BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+kaldovir=$build/kaldovir
+screen_diff=$build/tests/e2e/screen_diff
+
+W=0  # the root's size, set for each layout
+H=0
+. "$here/xvfb_lib.sh"
+
+readonly desktop=008080
+wm_pid=""
+stop_wm() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    wm_pid=""
+}
+trap 'stop_wm; stop; rm -rf "$work"' EXIT
+
+# No input devices of its own (xdotool types through XTEST), nothing read
+# from the system's configuration folder.
+cat >"$work/xorg.conf" <<'EOF'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 4096 2048
+    EndSubSection
+EndSection
+EOF
+mkdir "$work/xorg.conf.d"
+start_xorg() {
+    start_server Xorg -config "$work/xorg.conf" -configdir "$work/xorg.conf.d" -noreset -nolisten tcp \
+        -logfile "$work/xorg.log"
+}
+randr() { DISPLAY=$disp xrandr "$@"; }
+
+# output NAME WIDTH HEIGHT [XRANDR ARGS...]: the output on at a mode of that
+# size, made for it.
+output() {
+    local name=$1 w=$2 h=$3 mode="${2}x${3}_e2e"
+    shift 3
+    randr --newmode "$mode" 60 "$w" $((w + 8)) $((w + 16)) $((w + 24)) "$h" $((h + 1)) $((h + 2)) $((h + 3)) \
+        2>/dev/null || true
+    randr --addmode "$name" "$mode"
+    randr --output "$name" --mode "$mode" "$@"
+}
+
+# crop X Y WIDTH HEIGHT FILE: that part of the root as raw 8-bit RGB.
+crop() {
+    xwd -root -silent -display "$disp" | "$convert" xwd:- -crop "${3}x${4}+$1+$2" +repage -depth 8 "rgb:$5"
+}
+printf '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n' >"$work/kaldovir.ini"
+
+# run_on N X Y WIDTH HEIGHT OTHER_X OTHER_Y OTHER_WIDTH OTHER_HEIGHT: the
+# program with --display N past its About box shows, pel for pel, what
+# --render --display N drew, at (X, Y) of the root, and the other output
+# stays as it was; Esc ends it with status 0.
+run_on() {
+    local n=$1 x=$2 y=$3 w=$4 h=$5
+    (cd "$work" && DISPLAY=$disp "$kaldovir" --render "render$n.png" --display "$n") 2>"$work/render.err" ||
+        fail "--render --display $n"
+    "$convert" "$work/render$n.png" -depth 8 "rgb:$work/render$n.rgb"
+    [ "$(stat -c %s "$work/render$n.rgb")" = $((w * h * 3)) ] || fail "--render --display $n: not ${w}x$h"
+    crop "$6" "$7" "$8" "$9" "$work/other-before.rgb"
+    run_app --display "$n"
+    poll 20 about_at "$x" "$y" || fail "no About box on display $n"
+    key Return
+    shows_render() { crop "$x" "$y" "$w" "$h" "$work/shown.rgb" &&
+        "$screen_diff" "$work/render$n.rgb" "$work/shown.rgb" "$w" "$h" >"$work/diff.err"; }
+    poll 20 shows_render || fail "display $n is not the image: $(head -3 "$work/diff.err")"
+    crop "$6" "$7" "$8" "$9" "$work/other-after.rgb"
+    cmp -s "$work/other-before.rgb" "$work/other-after.rgb" || fail "the other output changed"
+    [ ! -s "$work/app.err" ] || fail "it said: $(cat "$work/app.err")"
+    key Escape
+    expect_end 0
+}
+about_at() { [ "$(pel_now $(($1 + 5)) $(($2 + 5)))" = "$desktop" ]; }
+
+# layout W0 H0 W1 H1: DUMMY0 at the left, DUMMY1 right of it.
+layout() {
+    output DUMMY0 "$1" "$2" --pos 0x0
+    output DUMMY1 "$3" "$4" --right-of DUMMY0
+    W=$(($1 + $3))
+    H=$(($2 > $4 ? $2 : $4))
+    # The dummy driver tells an output it turned on as connected once asked again.
+    randr --query >/dev/null
+    DISPLAY=$disp "$kaldovir" --list-displays >"$work/list.out" 2>"$work/list.err" || fail "--list-displays"
+    [ "$(cat "$work/list.out")" = "0: DUMMY0 ${1}x$2 at 0,0 scale 1 (x11)
+1: DUMMY1 ${3}x$4 at $1,0 scale 1 (x11)" ] || fail "--list-displays: $(cat "$work/list.out")"
+}
+
+for sizes in "1024 768 800 600" "800 600 800 600"; do
+    set -- $sizes
+    for wm in bare openbox; do
+        context="outputs ${1}x$2 and ${3}x$4, $wm"
+        start_xorg || fail "Xorg did not start: $(tail -5 "$work/xorg.log" 2>/dev/null)"
+        layout "$@"
+        if [ "$wm" = openbox ]; then
+            rm -f "$work/wm.up"
+            (cd "$work" && DISPLAY=$disp HOME=$work exec openbox --sm-disable --startup "touch $work/wm.up") \
+                >"$work/wm.log" 2>&1 &
+            wm_pid=$!
+            poll 20 test -e "$work/wm.up" || fail "openbox did not start"
+        fi
+        run_on 0 0 0 "$1" "$2" "$1" 0 "$3" "$4"
+        run_on 1 "$1" 0 "$3" "$4" 0 0 "$1" "$2"
+        stop_wm
+        stop_server
+        echo "$context: --display 0 and 1 each fill their output exactly, the other untouched"
+    done
+done
