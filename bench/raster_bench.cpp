@@ -75,6 +75,7 @@ void BM_Copy(benchmark::State& state, Size s) {
     POINTL pts[4] = {{0, 0}, {s.cx, s.cy}, {0, 0}, {s.cx, s.cy}};
     for (auto _ : state) {
         GpiBitBlt(to.hps, from.hps, 4, pts, ROP_SRCCOPY, BBO_AND);
+        benchmark::DoNotOptimize(pm::gpi::BitmapSurface(to.hbm));  // the copy may wait until the pels are read
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(to.Bytes()));

@@ -227,15 +227,35 @@ void Emit(const Target& t, const Prim& p) {
         Draw(WriteTo(t), p);
         return;
     }
-    std::vector<Prim>& q = t.bitmap->pending;
-    q.push_back(p);
-    if (q.size() >= kMaxPending) FlushBitmap(*t.bitmap);
+    Bitmap& bm = *t.bitmap;
+    // A box or copy over all that waits hides it: a redraw that is never read
+    // costs nothing, however often it is drawn.
+    const RECTL& e = p.extent;
+    const RECTL& all = bm.pendingExtent;
+    if ((p.kind == Prim::Kind::Box || p.kind == Prim::Kind::Copy) && e.xLeft <= all.xLeft && e.yBottom <= all.yBottom &&
+        e.xRight >= all.xRight && e.yTop >= all.yTop) {
+        bm.pending.clear();
+        bm.sources.erase(bm.sources.begin(), bm.sources.end() - (p.kind == Prim::Kind::Copy ? 1 : 0));
+    }
+    bm.pending.push_back(p);
+    bm.pendingExtent = Union(all, e);
+    if (bm.pending.size() >= kMaxPending) FlushBitmap(bm);
 }
 
 bool EmitCopy(const Target& t, const Target& source, const RECTL& visible, int64_t ox, int64_t oy) {
     if (!t.bitmap || !deferred || !source.bitmap || source.bitmap == t.bitmap ||
         source.surface->Format() != t.surface->Format())
         return false;
+    const RECTL all = BoundsOf(*t.surface);
+    if (visible.xLeft == all.xLeft && visible.yBottom == all.yBottom && visible.xRight == all.xRight &&
+        visible.yTop == all.yTop) {
+        // over the whole bitmap: nothing waiting shows, and one block copy
+        // now beats copying row by row later
+        t.bitmap->pending.clear();
+        t.bitmap->sources.clear();
+        t.bitmap->pendingExtent = RECTL{0, 0, 0, 0};
+        return false;
+    }
     Bitmap& from = *source.bitmap;
     FlushBitmap(from);
     Prim p;
@@ -278,6 +298,7 @@ void FlushBitmap(Bitmap& bm) {
     if (q.empty()) return;
     const std::vector<std::shared_ptr<const Surface>> sources = std::move(bm.sources);
     bm.sources.clear();
+    bm.pendingExtent = RECTL{0, 0, 0, 0};
     Own(bm);
     Composer c(bm, q);
     if (bm.surface->SizeBytes() <= kInPlaceBytes) {

@@ -24,6 +24,7 @@ struct Bitmap {
     HPS selectedIn = NULLHANDLE;   // a bitmap is selected into one space at a time
     std::vector<Prim> pending;     // drawn but not yet rasterised, oldest first
     std::vector<std::shared_ptr<const Surface>> sources;  // what pending copies read
+    RECTL pendingExtent{0, 0, 0, 0};                      // the pels the pending primitives touch
     std::map<std::pair<int64_t, int64_t>, std::vector<int32_t>> halfWidths;  // ring tables by radii, for redraws
 };
 
