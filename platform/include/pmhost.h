@@ -17,6 +17,11 @@ namespace pm::host {
 // The largest screen or image side: the desktop's coordinates are 16-bit.
 inline constexpr LONG kMaxScreenSide = 32767;
 
+// Where the platform's warnings go: one line each, for what the user should
+// know although the call worked (a damaged profile used as far as it could
+// be read ...). Without a sink they are dropped; null removes it.
+void SetWarningSink(std::function<void(std::string_view line)> sink);
+
 // Loads the system font. Text calls work without it but draw nothing, so a
 // host with a screen should not go on when this fails.
 bool StartText(std::string* error);

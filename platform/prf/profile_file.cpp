@@ -8,7 +8,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "base/fd.h"
 #include "base/pending_file.h"
 #include "base/printable.h"
+#include "base/warning.h"
 
 namespace pm::prf {
 
@@ -255,7 +255,7 @@ void WarnOnce(const std::string& line) {
     static std::set<std::string> told;
     std::lock_guard guard(mutex);
     if (!told.insert(line).second) return;
-    std::fprintf(stderr, "%s\n", line.c_str());
+    Warn(line);
 }
 
 namespace testing {

@@ -42,7 +42,7 @@ struct Loaded {
     std::string bytes;
     Stamp stamp;
     struct stat meta = {};  // of the file read, when Read
-    std::string problem;    // set when Failed: what went wrong, for one line on stderr
+    std::string problem;    // set when Failed: what went wrong, for one line of warning
 };
 
 // Reads a profile file; a link in its place is not followed.
@@ -87,8 +87,8 @@ bool ReplaceFile(const FolderLock& lock, const std::string& name, std::string_vi
 // The last part of a path, the name in its folder.
 std::string NameOf(const std::string& path);
 
-// Each distinct line once per process on stderr, so a problem that every call
-// meets is told once.
+// Each distinct line once per process to the host's warnings, so a problem
+// that every call meets is told once.
 void WarnOnce(const std::string& line);
 
 namespace testing {

@@ -14,11 +14,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "base/last_error.h"
 #include "base/printable.h"
 #include "pm.h"
+#include "pmhost.h"
 #include "prf/profile_file.h"
 #include "prf/profile_format.h"
 
@@ -46,6 +48,8 @@ std::string Le32(uint32_t v) {
 class Profile : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The warnings go where a host would show them; the tests read them there.
+        pm::host::SetWarningSink([](std::string_view line) { std::cerr << line << '\n'; });
         char tmpl[] = "/tmp/prf-test-XXXXXX";
         ASSERT_TRUE(mkdtemp(tmpl));
         dir_ = tmpl;

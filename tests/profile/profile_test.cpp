@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 
 #include "core/profile.h"
 #include "folder_fixture.h"
+#include "pmhost.h"
 
 namespace {
 
 class Settings : public InFreshFolder {
 protected:
+    void SetUp() override {
+        InFreshFolder::SetUp();
+        // The warnings go where the program shows them; the tests read them there.
+        pm::host::SetWarningSink([](std::string_view line) { std::cerr << line << '\n'; });
+    }
     // What InitProgram does before the settings are read.
     void Start() {
         record_ = PRGDATA{};
