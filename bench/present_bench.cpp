@@ -36,11 +36,13 @@ struct PresentRig {
     std::string error;
 };
 
-// One full-screen frame presented until the host has it: SDL syncs with
-// the X server after putting the image, which the server copies into its
-// screen then; on Wayland a round trip after the commit tells that the
-// compositor has taken it (it reads the buffer when it draws the output's
-// next frame, at the pace of its refresh, which no window can speed up).
+// One full-screen frame presented until the host has used it. X11: SDL
+// syncs with the server after putting the image, which the server has then
+// copied into its screen. Wayland: until the frame callback of the commit,
+// which sway sends at the output's next refresh after showing the frame;
+// full screen it shows the buffer itself (no copy), so the time is one
+// refresh period (1 ms here) and the few tens of microseconds of the
+// commit's way there.
 void PresentFrames(benchmark::State& state, const PresentRig& rig) {
     if (!rig.display) {
         state.SkipWithError(rig.error.c_str());
@@ -58,16 +60,15 @@ void PresentFrames(benchmark::State& state, const PresentRig& rig) {
     }
 }
 
-// SDL has one video subsystem: one server and window at a time, the last
-// size asked for (the figures that need each run one after the other).
-template <int cx, int cy>
-void BM_PresentX11(benchmark::State& state) {
+// SDL has one video subsystem: one server and window at a time, of the
+// last size asked for (the figures that need each run one after the other).
+const PresentRig& X11Rig(int cx, int cy) {
     static std::unique_ptr<XServer> server;
     static PresentRig rig;
     static int size = 0;
     if (size != cx * cy) {
         size = cx * cy;
-        rig = PresentRig{};
+        rig = PresentRig{};  // the window goes before its server
         server = std::make_unique<XServer>(std::to_string(cx) + "x" + std::to_string(cy) + "x24");
         if (!server->Ready()) {
             rig.error = "no Xvfb";
@@ -78,13 +79,20 @@ void BM_PresentX11(benchmark::State& state) {
             rig.error = why.message;
         }
     }
-    PresentFrames(state, rig);
+    return rig;
+}
+
+template <int cx, int cy>
+void BM_PresentX11(benchmark::State& state) {
+    PresentFrames(state, X11Rig(cx, cy));
 }
 BENCHMARK(BM_PresentX11<3840, 2160>)->Name("BM_PresentX11/3840x2160")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PresentX11<1920, 1080>)->Name("BM_PresentX11/1920x1080")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PresentWayland(benchmark::State& state) {
-    static kaldovir::bench::SwayServer sway("1920x1080");
+    // The fastest refresh wlroots' headless output keeps: above 1000 Hz its
+    // frame timer, in whole milliseconds, stops.
+    static kaldovir::bench::SwayServer sway("1920x1080@1000Hz");
     static const PresentRig rig = [] {
         PresentRig r;
         if (!sway.Ready()) return PresentRig{nullptr, "no sway"};

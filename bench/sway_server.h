@@ -1,5 +1,6 @@
 // A private headless sway for the benchmarks that need a Wayland
-// compositor: one output at the mode asked for, software rendering, its own
+// compositor: one output at the mode asked for ("WxH" or "WxH@RATEHz", any
+// refresh rate the headless backend takes), software rendering, its own
 // runtime folder; ended with the object. sway refuses to run as root: then
 // it runs as nobody, whose runtime folder root can still reach.
 #pragma once
@@ -30,7 +31,7 @@ public:
         std::filesystem::permissions(runtime_, std::filesystem::perms(0700));
         const passwd* nobody = getuid() == 0 ? getpwnam("nobody") : nullptr;
         if (nobody && chown(runtime_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return;
-        std::ofstream(dir_ / "sway.conf") << "output HEADLESS-1 mode " << mode << " scale 1\ndefault_border none\n";
+        std::ofstream(dir_ / "sway.conf") << "output HEADLESS-1 mode --custom " << mode << " scale 1\ndefault_border none\n";
         pid_ = fork();
         if (pid_ == 0) {
             if (nobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(126);

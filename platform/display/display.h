@@ -68,7 +68,8 @@ public:
     virtual PelView BeginFrame(std::vector<RECTL>& damage) = 0;
     // Shows the frame begun last; damage as BeginFrame left it.
     virtual void Present(std::span<const RECTL> damage) = 0;
-    // Waits until the host has taken what was presented (benchmarks).
+    // Waits until the host has used the frame presented last: copied it
+    // into its screen or shown it (benchmarks).
     virtual void Sync() {}
 
     // Waits up to timeoutMs (-1: for ever, 0: just look) for the next input

@@ -18,6 +18,9 @@ namespace {
 constexpr auto kStartTimeout = std::chrono::seconds(2);
 // Two buffers: one the compositor shows, one to compose into.
 constexpr int kBuffers = 2;
+// How long Sync waits for the compositor to draw a frame: it draws none
+// while the window is hidden.
+constexpr auto kFrameWait = std::chrono::seconds(1);
 // How long a frame waits for the compositor to let a buffer go; after that
 // the frame is dropped and the whole screen composed again once one is free.
 constexpr auto kBufferWait = std::chrono::milliseconds(100);
@@ -38,6 +41,15 @@ const wl_surface_listener WaylandWindow::kSurfaceListener = {
     [](void* self, wl_surface*, wl_output* o) {
         auto& in = static_cast<WaylandWindow*>(self)->entered_;
         in.erase(std::remove(in.begin(), in.end(), o), in.end());
+    },
+};
+
+// The compositor has drawn the frame into its output (or shown the buffer itself).
+const wl_callback_listener WaylandWindow::kFrameListener = {
+    [](void* self, wl_callback* callback, uint32_t) {
+        auto* w = static_cast<WaylandWindow*>(self);
+        if (w->frameCallback_ == callback) w->frameCallback_ = nullptr;
+        wl_callback_destroy(callback);
     },
 };
 
@@ -158,6 +170,7 @@ WaylandWindow::~WaylandWindow() {
     if (xkb_) xkb_context_unref(xkb_);
     if (keyboard_) wl_keyboard_release(keyboard_);
     if (pointer_) wl_pointer_release(pointer_);
+    if (frameCallback_) wl_callback_destroy(frameCallback_);
     if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
     if (viewport_) wp_viewport_destroy(viewport_);
     if (toplevel_) xdg_toplevel_destroy(toplevel_);
@@ -273,15 +286,19 @@ void WaylandWindow::Present(std::span<const RECTL> damage) {
     wl_surface_attach(surface_, current_, 0, 0);
     for (const RECTL& r : damage)  // buffer rows run top-down
         wl_surface_damage_buffer(surface_, r.xLeft, height_ - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom);
+    // Only the newest frame is waited for; the callback of one it replaced is let go unheard.
+    if (frameCallback_) wl_callback_destroy(frameCallback_);
+    frameCallback_ = wl_surface_frame(surface_);
+    wl_callback_add_listener(frameCallback_, &kFrameListener, this);
     wl_surface_commit(surface_);
     frames_.Shown();
     current_ = nullptr;
     Flush();
 }
 
-void WaylandWindow::Sync() {
-    if (!lost_ && wl_display_roundtrip(c_->Wl()) < 0) Broke();
-}
+// Until the compositor has drawn the last frame into its output, which it
+// does at its output's next refresh.
+void WaylandWindow::Sync() { WaitUntil(Clock::now() + kFrameWait, &WaylandWindow::FrameUsed); }
 
 // --- the rest of the host's window --------------------------------------------
 

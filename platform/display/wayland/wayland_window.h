@@ -65,6 +65,7 @@ private:
     bool Configured() const { return configured_; }
     bool Entered() const { return !entered_.empty(); }
     bool BufferFree() const { return frames_.AnyFree(); }
+    bool FrameUsed() const { return !frameCallback_; }
     void Flush();
     void Pointer(Event::Kind kind, wl_fixed_t x, wl_fixed_t y);
     void ToScreen(Event& e) const;
@@ -74,6 +75,7 @@ private:
     static void SeatChanged(void* self);
 
     static const wl_surface_listener kSurfaceListener;
+    static const wl_callback_listener kFrameListener;
     static const xdg_surface_listener kXdgSurfaceListener;
     static const xdg_toplevel_listener kToplevelListener;
     static const wp_fractional_scale_v1_listener kFractionalListener;
@@ -88,6 +90,7 @@ private:
     ShmFrames frames_;
     wl_buffer* current_ = nullptr;  // the buffer composed into
     bool starved_ = false;          // a frame was dropped for want of a free buffer
+    wl_callback* frameCallback_ = nullptr;  // the last frame presented, until the compositor has drawn it
 
     wl_surface* surface_ = nullptr;
     xdg_surface* xdgSurface_ = nullptr;
