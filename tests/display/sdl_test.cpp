@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "display/sdl/sdl_keys.h"
+#include "display/sdl/sdl_window.h"
 #include "display/xvfb_server.h"
 
 namespace pm::display {
@@ -349,7 +350,8 @@ TEST(SdlXvfbLost, ALostServerIsOneLostEventAndNoHang) {
 }
 
 // Two X screens of different sizes: SDL lists both at (0, 0), so the window
-// must be placed where only the one asked for reaches. Of two screens the
+// must be placed where only the one asked for reaches, and RandR is asked
+// about that screen. Of two screens the
 // same size, the second cannot be had through SDL: said, not shown cropped.
 TEST(SdlXvfbScreens, TheMonitorAskedForOrAClearRefusal) {
     if (!XvfbServer::Available()) GTEST_SKIP() << "no Xvfb";
@@ -362,6 +364,16 @@ TEST(SdlXvfbScreens, TheMonitorAskedForOrAClearRefusal) {
         ASSERT_TRUE(d) << error.message;
         ASSERT_EQ(d->Width(), 400);
         ASSERT_EQ(d->Height(), 300);
+        // RandR as the driver reads it, for the window's own screen: the
+        // output at its corner, of its size, shown 1:1.
+        X11Link* x11 = dynamic_cast<SdlWindow&>(*d).X11();
+        ASSERT_TRUE(x11);
+        OutputTransform shown;
+        ASSERT_TRUE(x11->OutputAt(0, 0, &shown));
+        EXPECT_EQ(shown.modeWidth, 400);
+        EXPECT_EQ(shown.modeHeight, 300);
+        EXPECT_EQ(shown.matrix, OutputTransform{}.matrix);
+        EXPECT_FALSE(x11->OutputAt(1, 0, &shown)) << "no output has its corner there";
         std::vector<RECTL> damage{{0, 0, 400, 300}};
         PelView v = d->BeginFrame(damage);
         for (LONG y = 0; y < 300; ++y)

@@ -2,7 +2,9 @@
 # Xorg's dummy driver with two RandR outputs, of different sizes and of the
 # same size, bare and under openbox: --display 0 and --display 1 each fill
 # exactly their output, pel for pel what --render --display N draws, and
-# leave the other output as it was; --list-displays names both.
+# leave the other output as it was; --list-displays names both. An output
+# RandR reports scaled is said in one line, naming it, and the program goes
+# on.
 #   run_xorg_e2e.sh BUILD_DIR
 set -euo pipefail
 
@@ -10,6 +12,7 @@ build=$(cd "${1:?usage: run_xorg_e2e.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 kaldovir=$build/kaldovir
 screen_diff=$build/tests/e2e/screen_diff
+randr_scaled=$build/tests/e2e/librandr_scaled.so
 
 W=0  # the root's size, set for each layout
 H=0
@@ -74,23 +77,31 @@ crop() {
 }
 printf '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n' >"$work/kaldovir.ini"
 
+# render N WIDTH HEIGHT: --render --display N, as raw RGB in renderN.rgb, of that size.
+render() {
+    (cd "$work" && DISPLAY=$disp "$kaldovir" --render "render$1.png" --display "$1") 2>"$work/render.err" ||
+        fail "--render --display $1"
+    "$convert" "$work/render$1.png" -depth 8 "rgb:$work/render$1.rgb"
+    [ "$(stat -c %s "$work/render$1.rgb")" = $(($2 * $3 * 3)) ] || fail "--render --display $1: not ${2}x$3"
+}
+# shows_render N X Y WIDTH HEIGHT: the root shows at (X, Y), pel for pel, what render N drew.
+shows_render() {
+    crop "$2" "$3" "$4" "$5" "$work/shown.rgb" &&
+        "$screen_diff" "$work/render$1.rgb" "$work/shown.rgb" "$4" "$5" >"$work/diff.err"
+}
+
 # run_on N X Y WIDTH HEIGHT OTHER_X OTHER_Y OTHER_WIDTH OTHER_HEIGHT: the
 # program with --display N past its About box shows, pel for pel, what
 # --render --display N drew, at (X, Y) of the root, and the other output
 # stays as it was; Esc ends it with status 0.
 run_on() {
-    local n=$1 x=$2 y=$3 w=$4 h=$5
-    (cd "$work" && DISPLAY=$disp "$kaldovir" --render "render$n.png" --display "$n") 2>"$work/render.err" ||
-        fail "--render --display $n"
-    "$convert" "$work/render$n.png" -depth 8 "rgb:$work/render$n.rgb"
-    [ "$(stat -c %s "$work/render$n.rgb")" = $((w * h * 3)) ] || fail "--render --display $n: not ${w}x$h"
+    local n=$1
+    render "$n" "$4" "$5"
     crop "$6" "$7" "$8" "$9" "$work/other-before.rgb"
     run_app --display "$n"
-    poll 20 about_at "$x" "$y" || fail "no About box on display $n"
+    poll 20 about_at "$2" "$3" || fail "no About box on display $n"
     key Return
-    shows_render() { crop "$x" "$y" "$w" "$h" "$work/shown.rgb" &&
-        "$screen_diff" "$work/render$n.rgb" "$work/shown.rgb" "$w" "$h" >"$work/diff.err"; }
-    poll 20 shows_render || fail "display $n is not the image: $(head -3 "$work/diff.err")"
+    poll 20 shows_render "$n" "$2" "$3" "$4" "$5" || fail "display $n is not the image: $(head -3 "$work/diff.err")"
     crop "$6" "$7" "$8" "$9" "$work/other-after.rgb"
     cmp -s "$work/other-before.rgb" "$work/other-after.rgb" || fail "the other output changed"
     [ ! -s "$work/app.err" ] || fail "it said: $(cat "$work/app.err")"
@@ -132,3 +143,20 @@ for sizes in "1024 768 800 600" "800 600 800 600"; do
         echo "$context: --display 0 and 1 each fill their output exactly, the other untouched"
     done
 done
+
+# The server here refuses CRTC transforms: the program is told of one by
+# a preloaded stand-in for libXrandr's reply, as `xrandr --scale 2x2` would
+# make it.
+context="an output RandR reports scaled"
+start_xorg || fail "Xorg did not start: $(tail -5 "$work/xorg.log" 2>/dev/null)"
+layout 1024 768 800 600
+render 1 800 600
+LD_PRELOAD=$randr_scaled run_app --display 1
+poll 20 about_at 1024 0 || fail "no About box on display 1"
+[ "$(cat "$work/app.err")" = "kaldovir: warning: output DUMMY1 (800x600, scale 2x2) shows the X screen scaled through RandR: pels will not map 1:1; set its scale to 1 (xrandr --output DUMMY1 --scale 1x1)" ] ||
+    fail "the warning: $(cat "$work/app.err")"
+key Return
+poll 20 shows_render 1 1024 0 800 600 || fail "display 1 is not the image: $(head -3 "$work/diff.err")"
+key Escape
+expect_end 0
+echo "$context: one line names it, its mode, scale and what to do; the program goes on"

@@ -114,8 +114,14 @@ bool CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, host::Di
                            Size(w.Width(), w.Height()) + " pixels, so pels will not map 1:1 to the monitor; set " +
                            "the desktop's scale to 100 %");
     SDL_Rect b;
+    if (!w.X11() || SDL_GetDisplayBounds(monitor, &b) != 0) return true;
+    OutputTransform shown;
+    if (w.X11()->OutputAt(b.x, b.y, &shown)) {
+        std::string warning = TransformWarning(shown);
+        if (!warning.empty()) warnings.push_back(std::move(warning));
+    }
     int x, y, ww, wh;
-    if (!w.X11() || SDL_GetDisplayBounds(monitor, &b) != 0 || !w.X11()->Place(&x, &y, &ww, &wh)) return true;
+    if (!w.X11()->Place(&x, &y, &ww, &wh)) return true;
     if (x != b.x || y != b.y) {
         // Made off the monitor's corner to get onto its screen; without a
         // window manager nobody moves it to full screen.

@@ -2,9 +2,11 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace pm::display {
 
@@ -13,6 +15,14 @@ namespace {
 // Xlib's own handler prints and ends the process before the exit handler
 // below is asked; this one leaves both to the driver.
 int QuietIOError(::Display*) { return 0; }
+
+template <typename T, void (*Free)(T*)>
+struct XrrFree {
+    void operator()(T* p) const { Free(p); }
+};
+using ScreenResources = std::unique_ptr<XRRScreenResources, XrrFree<XRRScreenResources, XRRFreeScreenResources>>;
+using CrtcInfo = std::unique_ptr<XRRCrtcInfo, XrrFree<XRRCrtcInfo, XRRFreeCrtcInfo>>;
+using OutputInfo = std::unique_ptr<XRROutputInfo, XrrFree<XRROutputInfo, XRRFreeOutputInfo>>;
 
 }  // namespace
 
@@ -64,6 +74,35 @@ bool X11Link::Place(int* x, int* y, int* w, int* h) const {
     *w = a.width;
     *h = a.height;
     return true;
+}
+
+bool X11Link::OutputAt(int x, int y, OutputTransform* out) const {
+    XWindowAttributes a;
+    int event, error, major = 0, minor = 0;
+    if (lost_ || !XGetWindowAttributes(display_, window_, &a) || !XRRQueryExtension(display_, &event, &error) ||
+        !XRRQueryVersion(display_, &major, &minor) || major * 100 + minor < 103)
+        return false;
+    const ScreenResources resources(XRRGetScreenResourcesCurrent(display_, a.root));
+    if (!resources) return false;
+    for (int c = 0; c < resources->ncrtc; ++c) {
+        const CrtcInfo crtc(XRRGetCrtcInfo(display_, resources.get(), resources->crtcs[c]));
+        if (!crtc || crtc->mode == None || crtc->noutput == 0 || crtc->x != x || crtc->y != y) continue;
+        const OutputInfo output(XRRGetOutputInfo(display_, resources.get(), crtc->outputs[0]));
+        out->output = output ? output->name : "?";
+        for (int m = 0; m < resources->nmode; ++m)
+            if (resources->modes[m].id == crtc->mode) {
+                out->modeWidth = int(resources->modes[m].width);
+                out->modeHeight = int(resources->modes[m].height);
+            }
+        XRRCrtcTransformAttributes* transform = nullptr;
+        if (XRRGetCrtcTransform(display_, resources->crtcs[c], &transform) && transform) {
+            for (int i = 0; i < 9; ++i)
+                out->matrix[size_t(i)] = XFixedToDouble(transform->currentTransform.matrix[i / 3][i % 3]);
+            XFree(transform);
+        }
+        return true;
+    }
+    return false;
 }
 
 void X11Link::MoveTo(int x, int y) {

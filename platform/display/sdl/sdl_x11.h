@@ -11,6 +11,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "display/sdl/output_transform.h"
 
 struct _XDisplay;
 
@@ -36,6 +37,10 @@ public:
     int Screen() const;
     int Depth() const;
     bool Place(int* x, int* y, int* w, int* h) const;
+    // How RandR shows the screen on the output whose top-left corner is at
+    // (x, y) of the window's screen; false where RandR does not tell (no
+    // output there, a server without RandR 1.3).
+    bool OutputAt(int x, int y, OutputTransform* out) const;
     // Moves the window to (x, y) of its screen and waits until it is there.
     void MoveTo(int x, int y);
     // Takes the window off the screen and waits until it is off.

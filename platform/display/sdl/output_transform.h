@@ -1,0 +1,24 @@
+// How an X11 output shows the screen, as RandR tells: where the screen's
+// pels do not reach its pixels one to one (xrandr --scale, --scale-from,
+// --transform), the user hears of it.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace pm::display {
+
+struct OutputTransform {
+    std::string output;              // "DP-1"
+    int modeWidth = 0, modeHeight = 0;
+    // From the output's pixels to the screen's pels, row-major; the identity
+    // where they map 1:1.
+    std::array<double, 9> matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+
+// One warning line for an output that does not show the screen 1:1, naming
+// the output, its mode, the scale (or the matrix) and how to undo it; empty
+// for the identity.
+std::string TransformWarning(const OutputTransform& o);
+
+}  // namespace pm::display
