@@ -4,8 +4,9 @@
 # and on the second of two outputs with --display 1; --list-displays names
 # the outputs with their scales. At scale 1.5 (sway has no fractional-scale
 # protocol) and through Xwayland on the scaled output the program says in
-# one line that pels do not map 1:1; through Xwayland on the wrong output it
-# says where it went and exits 1; a signal and a lost compositor end it.
+# one line that pels do not map 1:1; through Xwayland at scale 1 the frame
+# is exact too, and on the wrong output the program says where it went and
+# exits 1; a signal and a lost compositor end it.
 #   run_wayland_e2e.sh BUILD_DIR
 set -euo pipefail
 
@@ -28,11 +29,13 @@ chmod 666 "$work/kaldovir.ini"  # the Xwayland run is the sway user's
 cp "$kaldovir" "$work/kaldovir-x11"
 chmod 755 "$work/kaldovir-x11"
 run_xwayland() {
+    clear_app_output
     (cd "$work" && exec "${as_sway_user[@]}" env DISPLAY="$(cat "$runtime/x11-display")" SDL_VIDEODRIVER=x11 \
         "$work/kaldovir-x11" "$@") >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
 }
 run_wayland() {
+    clear_app_output
     (cd "$work" && exec "$kaldovir" "$@") >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
 }
@@ -97,7 +100,6 @@ swaymsg exec "echo \$DISPLAY >$runtime/x11-display" >/dev/null
 poll 10 test -s "$runtime/x11-display" || fail "sway told no X11 display"
 chmod 777 "$work"
 run_xwayland
-said_once() { [ "$(grep -c . "$work/app.err")" = 1 ]; }
 poll 20 said_once || fail "no warning"
 grep -qx "kaldovir: warning: output HEADLESS-1 (${W}x$H, scale 2) shows this X11 window scaled through Xwayland: .*" \
     "$work/app.err" || fail "the warning: $(cat "$work/app.err")"
@@ -116,6 +118,17 @@ render second --display 1
 swaymsg focus output HEADLESS-1 >/dev/null  # not where the window is to go
 exact_run second 800 600 HEADLESS-2 --display 1
 echo "$context: --display 1 fills the second output with the --render image, pel for pel"
+
+# Through Xwayland on an output at scale 1 the X11 window is 1:1 as well.
+swaymsg focus output HEADLESS-1 >/dev/null
+run_xwayland
+poll 20 not_image scale1 $W $H HEADLESS-1 || fail "no About box through Xwayland"
+wkey Return
+poll 20 shows_render scale1 $W $H HEADLESS-1 || fail "through Xwayland the screen is not the image: $(head -3 "$work/diff.err")"
+[ ! -s "$work/app.err" ] || fail "through Xwayland it said: $(cat "$work/app.err")"
+wkey Escape
+expect_end 0
+echo "$context: through Xwayland at scale 1 the frame is the --render image, pel for pel"
 
 # Through Xwayland sway puts a new window on the focused output: said, status 1.
 swaymsg focus output HEADLESS-1 >/dev/null

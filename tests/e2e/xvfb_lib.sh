@@ -80,8 +80,13 @@ fail() {
 }
 key() { DISPLAY=$disp xdotool key "$@"; }
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+# Empties the program's output files before a run: the shell that starts it
+# in the background opens them only later, and a check that polls them must
+# not read the last run's.
+clear_app_output() { : >"$work/app.out"; : >"$work/app.err"; }
 # run_app ARGS...: the program in $work on the server, output to app.out and app.err.
 run_app() {
+    clear_app_output
     (cd "$work" && DISPLAY=$disp SDL_VIDEODRIVER=x11 exec "$kaldovir" "$@") >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
 }
