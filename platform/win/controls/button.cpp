@@ -72,9 +72,6 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CREATE:
         buttons.Create(hwnd);
         return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-        buttons.Destroy(hwnd);
-        return 0;
     case WM_PAINT:
         Paint(hwnd, *buttons.Get(hwnd));
         return 0;

@@ -1,5 +1,5 @@
 // Per-window state of a control class, kept in the window's own record: made
-// on WM_CREATE, gone with the window. Lookups share ownership, so a state a
+// on WM_CREATE, gone with the window (no WM_DESTROY handling needed). Lookups share ownership, so a state a
 // procedure holds outlives its window's end while the procedure still uses it.
 #pragma once
 

@@ -136,9 +136,6 @@ MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CREATE:
         spins.Create(hwnd);
         return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-        spins.Destroy(hwnd);
-        return 0;
     case WM_PAINT:
         Paint(hwnd, *spins.Get(hwnd));
         return 0;

@@ -94,9 +94,6 @@ MRESULT StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CREATE:
         statics.Create(hwnd);
         return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-        statics.Destroy(hwnd);
-        return 0;
     case WM_PAINT:
         Paint(hwnd);
         return 0;

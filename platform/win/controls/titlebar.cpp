@@ -44,9 +44,6 @@ MRESULT TitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CREATE:
         titleBars.Create(hwnd);
         return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-        titleBars.Destroy(hwnd);
-        return 0;
     case WM_PAINT:
         Paint(hwnd);
         return 0;
