@@ -62,6 +62,10 @@ private:
     PixelFormat format_ = PixelFormat::Xrgb8888;
 };
 
+// The screen device's format: the installed display's, 32-bit XRGB while
+// none is (the display part keeps it).
+PixelFormat ScreenFormat();
+
 // The largest side of a surface or bitmap: a screen at its largest with a
 // one-pel border all round (the canvas the program draws on).
 inline constexpr int32_t kMaxSurfaceSide = host::kMaxScreenSide + 2;

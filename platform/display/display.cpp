@@ -36,3 +36,12 @@ uint64_t Generation() {
 }
 
 }  // namespace pm::display
+
+namespace pm {
+
+PixelFormat ScreenFormat() {
+    const display::Display* d = display::Current();
+    return d ? d->Format() : PixelFormat::Xrgb8888;
+}
+
+}  // namespace pm

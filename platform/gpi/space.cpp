@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "base/last_error.h"
-#include "display/display.h"
 #include "gpi/color.h"
 #include "gpi/device.h"
 #include "gpi/objects.h"
@@ -12,10 +11,7 @@
 
 namespace pm::gpi {
 
-PixelFormat DeviceFormat() {
-    const display::Display* d = display::Current();
-    return d ? d->Format() : PixelFormat::Xrgb8888;
-}
+PixelFormat DeviceFormat() { return ScreenFormat(); }
 
 namespace {
 

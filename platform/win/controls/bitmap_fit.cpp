@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "gpi/device.h"
 #include "gpi/target.h"
 
 namespace pm::win {
@@ -55,7 +54,9 @@ HBITMAP FitBitmap(HPS hps, HMODULE hmod, ULONG id, LONG cx, LONG cy) {
     header.cx = ULONG(w);
     header.cy = ULONG(h);
     header.cPlanes = 1;
-    header.cBitCount = pm::gpi::DeviceFormat() == PixelFormat::Rgb565 ? 16 : 24;
+    LONG formats[2] = {1, 24};  // planes, bits per pel: the space's own format first
+    GpiQueryDeviceBitmapFormats(hps, 2, formats);
+    header.cBitCount = USHORT(formats[1]);
     BITMAPINFO2 info{};
     info.cbFix = sizeof header;
     info.cx = ULONG(w);
