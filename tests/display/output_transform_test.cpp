@@ -30,7 +30,7 @@ TEST(OutputTransform, OneLineForWhatIsNotOneToOne) {
          "output DP-1 (1024x768, transform 1,0.1,0,0,1,0,0,0.0002,1" + transformed},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TransformWarning({"DP-1", 1024, 768, c.matrix}), c.said) << c.what;
+        EXPECT_EQ(TransformWarning({"DP-1", 0, 0, 1024, 768, c.matrix}), c.said) << c.what;
 }
 
 }  // namespace

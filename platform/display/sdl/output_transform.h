@@ -9,7 +9,8 @@
 namespace pm::display {
 
 struct OutputTransform {
-    std::string output;              // "DP-1"
+    std::string output;  // "DP-1"
+    int x = 0, y = 0;    // its corner on the screen
     int modeWidth = 0, modeHeight = 0;
     // From the output's pixels to the screen's pels, row-major; the identity
     // where they map 1:1.

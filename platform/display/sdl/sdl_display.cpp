@@ -119,6 +119,7 @@ bool CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, host::Di
     if (w.X11()->OutputAt(b.x, b.y, &shown)) {
         std::string warning = TransformWarning(shown);
         if (!warning.empty()) warnings.push_back(std::move(warning));
+        w.WatchOutput(shown);
     }
     int x, y, ww, wh;
     if (!w.X11()->Place(&x, &y, &ww, &wh)) return true;

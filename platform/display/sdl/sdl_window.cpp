@@ -1,5 +1,7 @@
 #include "display/sdl/sdl_window.h"
 
+#include <SDL_syswm.h>
+
 #include <chrono>
 
 #include "display/sdl/sdl_keys.h"
@@ -34,7 +36,10 @@ bool FormatFromSdl(Uint32 sdlFormat, PixelFormat& format) {
 SdlWindow::SdlWindow(SDL_Window* window, int monitor, LONG width, LONG height, PixelFormat format,
                      Verified verified)
     : window_(window), monitor_(monitor), width_(width), height_(height), format_(format), verified_(std::move(verified)),
-      x11_(X11Link::Of(window)) {}
+      x11_(X11Link::Of(window)) {
+    // The X events themselves, for RandR's news of the outputs.
+    if (x11_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
 
 SdlWindow::~SdlWindow() {
     // Over a broken connection SDL would wait for ever: what it holds goes with the process.
@@ -93,6 +98,12 @@ void SdlWindow::ShowAll() {
     if (target && shown_ && target != shown_) pending_.push_back(Event{.kind = Event::Kind::Repaint});
 }
 
+void SdlWindow::EndWith(std::string why) {
+    misplaced_ = true;
+    failure_ = std::move(why);
+    pending_.push_back(Event{.kind = Event::Kind::Lost});
+}
+
 // A window manager may put the window on another monitor once it is up
 // (Xwayland under sway takes the focused output): that ends the program, as
 // the image is not where it was asked for.
@@ -103,13 +114,26 @@ void SdlWindow::CheckMonitor() {
     SDL_Rect b;
     if (SDL_GetDisplayBounds(monitor_, &b) == 0 && SDL_PointInRect(&centre, &b)) return;
     for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i)
-        if (SDL_GetDisplayBounds(i, &b) == 0 && SDL_PointInRect(&centre, &b)) {
-            misplaced_ = true;
-            failure_ = "the window went to display " + std::to_string(i) + ", not to display " +
-                       std::to_string(monitor_) + " as asked (the window manager put it there)";
-            pending_.push_back(Event{.kind = Event::Kind::Lost});
-            return;
-        }
+        if (SDL_GetDisplayBounds(i, &b) == 0 && SDL_PointInRect(&centre, &b))
+            return EndWith("the window went to display " + std::to_string(i) + ", not to display " +
+                           std::to_string(monitor_) + " as asked (the window manager put it there)");
+}
+
+// The output changed its mode, place or scale under the image, which was
+// made for it as it was: that ends the program too.
+void SdlWindow::CheckOutput() {
+    if (!x11_ || misplaced_ || !output_) return;
+    const OutputTransform& was = *output_;
+    OutputTransform now;
+    const std::string again = " while the program ran; start the program again";
+    if (!x11_->OutputAt(was.x, was.y, &now) || now.output != was.output)
+        EndWith("output " + was.output + " moved or was turned off" + again);
+    else if (now.modeWidth != was.modeWidth || now.modeHeight != was.modeHeight)
+        EndWith("output " + was.output + " changed to " + std::to_string(now.modeWidth) + "x" +
+                std::to_string(now.modeHeight) + " (the image is " + std::to_string(was.modeWidth) + "x" +
+                std::to_string(was.modeHeight) + ")" + again);
+    else if (now.matrix != was.matrix)
+        EndWith("output " + was.output + " changed its scale or transform" + again);
 }
 
 bool SdlWindow::NextEvent(Event& event) {
@@ -225,6 +249,10 @@ bool SdlWindow::Translate(const SDL_Event& e, Event& out) {
             return true;
         case SDL_WINDOWEVENT:
             return TranslateWindow(e.window, out);
+        case SDL_SYSWMEVENT:
+            if (x11_ && e.syswm.msg->subsystem == SDL_SYSWM_X11 && x11_->OutputsChanged(e.syswm.msg->msg.x11.event))
+                CheckOutput();
+            return false;
         default:
             return false;
     }

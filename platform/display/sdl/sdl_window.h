@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
 
     SDL_Window* Handle() const { return window_; }
     X11Link* X11() const { return x11_.get(); }
+    // The output as the window was opened on it: a change to it while the
+    // program runs ends the program (X11).
+    void WatchOutput(const OutputTransform& opened) { output_ = opened; }
 
 private:
     bool Lost() const { return x11_ && x11_->Lost(); }
@@ -54,6 +58,8 @@ private:
     SDL_Surface* Target();
     void ShowAll();
     void CheckMonitor();
+    void CheckOutput();
+    void EndWith(std::string why);
     void ToScreen(int wx, int wy, Event& out) const;
     bool Translate(const SDL_Event& e, Event& out);
     bool TranslateWindow(const SDL_WindowEvent& w, Event& out);
@@ -70,7 +76,8 @@ private:
     std::deque<Event> pending_;     // events due that SDL did not deliver
     bool minimized_ = false;
     bool lostSaid_ = false;
-    bool misplaced_ = false;  // on another monitor than asked: said once as Lost
+    std::optional<OutputTransform> output_;
+    bool misplaced_ = false;  // not where it was opened any more: said once as Lost
     std::string failure_;
 };
 

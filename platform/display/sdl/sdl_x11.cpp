@@ -39,6 +39,14 @@ X11Link::X11Link(_XDisplay* display, unsigned long window)
     // ends the way it always does, keeping the user's choice.
     previousHandler_ = XSetIOErrorHandler(QuietIOError);
     XSetIOErrorExitHandler(display_, &X11Link::OnBroken, this);
+    // Told when an output changes under the window. SDL shares the
+    // connection and asks for output changes itself: they stay asked for.
+    int errors;
+    XWindowAttributes a;
+    if (XRRQueryExtension(display_, &randrEvents_, &errors) && XGetWindowAttributes(display_, window_, &a))
+        XRRSelectInput(display_, a.root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    else
+        randrEvents_ = -1;
 }
 
 X11Link::~X11Link() {
@@ -89,6 +97,8 @@ bool X11Link::OutputAt(int x, int y, OutputTransform* out) const {
         if (!crtc || crtc->mode == None || crtc->noutput == 0 || crtc->x != x || crtc->y != y) continue;
         const OutputInfo output(XRRGetOutputInfo(display_, resources.get(), crtc->outputs[0]));
         out->output = output ? output->name : "?";
+        out->x = x;
+        out->y = y;
         for (int m = 0; m < resources->nmode; ++m)
             if (resources->modes[m].id == crtc->mode) {
                 out->modeWidth = int(resources->modes[m].width);
@@ -103,6 +113,11 @@ bool X11Link::OutputAt(int x, int y, OutputTransform* out) const {
         return true;
     }
     return false;
+}
+
+bool X11Link::OutputsChanged(const XEvent& event) const {
+    return randrEvents_ >= 0 &&
+           (event.type == randrEvents_ + RRScreenChangeNotify || event.type == randrEvents_ + RRNotify);
 }
 
 void X11Link::MoveTo(int x, int y) {

@@ -14,6 +14,7 @@
 #include "display/sdl/output_transform.h"
 
 struct _XDisplay;
+union _XEvent;
 
 namespace pm::display {
 
@@ -41,6 +42,9 @@ public:
     // (x, y) of the window's screen; false where RandR does not tell (no
     // output there, a server without RandR 1.3).
     bool OutputAt(int x, int y, OutputTransform* out) const;
+    // Whether an event says that RandR's outputs changed (a mode, a place, an
+    // output turned on or off).
+    bool OutputsChanged(const _XEvent& event) const;
     // Moves the window to (x, y) of its screen and waits until it is there.
     void MoveTo(int x, int y);
     // Takes the window off the screen and waits until it is off.
@@ -57,6 +61,7 @@ private:
     _XDisplay* const display_;
     const unsigned long window_;
     int (*previousHandler_)(_XDisplay*) = nullptr;
+    int randrEvents_ = -1;  // RandR's first event number, -1 without RandR
     bool lost_ = false;
     std::string name_;
 };
