@@ -98,6 +98,21 @@ std::string UnusableFormat(SDL_Surface* surface, const X11Link* x11) {
            " is not supported; depth 24 (XRGB) and 16 (RGB565) are";
 }
 
+// How long the window manager may take to put the window on its monitor,
+// before it is asked again and after.
+constexpr int kSettleMs = 200;
+constexpr int kAskedAgainMs = 1000;
+
+// Whether covers() comes true within ms, looking every 10 ms.
+template <typename Covers>
+bool CoversWithin(Covers covers, int ms) {
+    for (int waited = 0; waited < ms; waited += 10) {
+        SDL_Delay(10);
+        if (covers()) return true;
+    }
+    return false;
+}
+
 // What SDL made of the window, against the monitor asked for: an error when
 // it is on another monitor, warnings when it covers the monitor but not 1:1.
 bool CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, host::DisplayError* error,
@@ -129,7 +144,18 @@ bool CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, host::Di
         w.X11()->MoveTo(b.x, b.y);
         if (!w.X11()->Place(&x, &y, &ww, &wh)) return true;
     }
-    if (x != b.x || y != b.y || ww != b.w || wh != b.h)
+    auto covers = [&] {
+        return w.X11()->Place(&x, &y, &ww, &wh) && x == b.x && y == b.y && ww == b.w && wh == b.h;
+    };
+    if (!covers() && !CoversWithin(covers, kSettleMs)) {
+        // A window manager may drop the request that came with the window
+        // (weston's, through Xwayland, before it has the window's surface):
+        // asked once more, it makes the window full screen.
+        SDL_SetWindowFullscreen(w.Handle(), 0);
+        SDL_SetWindowFullscreen(w.Handle(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        CoversWithin(covers, kAskedAgainMs);
+    }
+    if (!covers())
         warnings.push_back("the window covers " + Rect(x, y, ww, wh) + ", display " + std::to_string(monitor) +
                            " is " + Rect(b.x, b.y, b.w, b.h) + ": the image does not lie on its pixels");
     return true;

@@ -48,9 +48,13 @@ SdlWindow::~SdlWindow() {
     // a limit, for an event saying it was unmapped; off the screen already,
     // it does not wait.
     if (x11_) x11_->Unmap();
-    x11_.reset();
     SDL_DestroyWindow(window_);
+    if (Lost()) return;
+    // The server may go while SDL closes the connection (weston ends its
+    // Xwayland with the last window): the link hears of it until then, so
+    // that it is no error at the end of the program.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (x11_) x11_->Closed();
 }
 
 // The window surface when it is the screen's size and format, else null.

@@ -50,7 +50,7 @@ X11Link::X11Link(_XDisplay* display, unsigned long window)
 }
 
 X11Link::~X11Link() {
-    if (!lost_) XSetIOErrorExitHandler(display_, nullptr, nullptr);
+    if (!lost_ && !closed_) XSetIOErrorExitHandler(display_, nullptr, nullptr);
     XSetIOErrorHandler(previousHandler_);
 }
 

@@ -32,6 +32,8 @@ public:
     const std::string& Name() const { return name_; }
     // Takes in what arrived on the connection, so that one that broke is Lost.
     void Read();
+    // SDL has closed the connection: the link may not touch it any more.
+    void Closed() { closed_ = true; }
 
     // The window's place: the screen of its root and its rectangle there
     // (top-left origin, as X11 has it).
@@ -63,6 +65,7 @@ private:
     int (*previousHandler_)(_XDisplay*) = nullptr;
     int randrEvents_ = -1;  // RandR's first event number, -1 without RandR
     bool lost_ = false;
+    bool closed_ = false;
     std::string name_;
 };
 
