@@ -1,14 +1,10 @@
 #include "display/display.h"
 
-#include <mutex>
+#include <utility>
+
+#include "base/root.h"
 
 namespace pm::display {
-
-namespace {
-std::mutex mutex;
-std::unique_ptr<Display> current;
-uint64_t generation = 0;
-}  // namespace
 
 std::string NoSuchMonitor(int monitor, size_t count) {
     return "display " + std::to_string(monitor) + " does not exist; " + std::to_string(count) +
@@ -16,23 +12,27 @@ std::string NoSuchMonitor(int monitor, size_t count) {
 }
 
 void Install(std::unique_ptr<Display> display) {
-    std::unique_ptr<Display> old;
+    std::shared_ptr<Display> old;
     {
-        std::lock_guard lock(mutex);
-        old = std::move(current);
-        current = std::move(display);
-        ++generation;
+        Root& root = TheRoot();
+        std::lock_guard lock(root.mutex);
+        old = std::exchange(root.display, std::move(display));
+        ++root.installs;
     }
+    // A thread waiting on it comes back and finds the new one.
+    if (old) old->Wake();
 }
 
-Display* Current() {
-    std::lock_guard lock(mutex);
-    return current.get();
+std::shared_ptr<Display> Current() {
+    Root& root = TheRoot();
+    std::lock_guard lock(root.mutex);
+    return root.display;
 }
 
 uint64_t Generation() {
-    std::lock_guard lock(mutex);
-    return generation;
+    Root& root = TheRoot();
+    std::lock_guard lock(root.mutex);
+    return root.installs;
 }
 
 }  // namespace pm::display
@@ -40,7 +40,7 @@ uint64_t Generation() {
 namespace pm {
 
 PixelFormat ScreenFormat() {
-    const display::Display* d = display::Current();
+    const auto d = display::Current();
     return d ? d->Format() : PixelFormat::Xrgb8888;
 }
 

@@ -97,10 +97,11 @@ public:
 // "display 5 does not exist; 2 displays found (0 .. 1)"
 std::string NoSuchMonitor(int monitor, size_t count);
 
-// The display the desktop shows, owned by the platform. Installing replaces
-// (and closes) the previous one; null uninstalls.
+// The display the desktop shows, kept in the platform's root (base/root.h).
+// Installing replaces the previous one, which is woken and closes with its
+// last user; null uninstalls. Current() is held while used.
 void Install(std::unique_ptr<Display> display);
-Display* Current();
+std::shared_ptr<Display> Current();
 // Counts installations, so a user of the screen notices a new display even at a reused address.
 uint64_t Generation();
 

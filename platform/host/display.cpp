@@ -100,7 +100,7 @@ bool OpenDisplay(const DisplayRequest& request, DisplayError* error, std::vector
 void CloseDisplay() { display::Install(nullptr); }
 
 std::string DisplayLost() {
-    const display::Display* d = display::Current();
+    const auto d = display::Current();
     return d ? d->Failure() : std::string();
 }
 

@@ -111,7 +111,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
         lock->pump = 0;
         // What the windows' going left on the screen is shown; input still
         // pending is for nobody now, and leaving never waits for it to stop.
-        if (pm::display::Display* d = pm::display::Current()) {
+        if (auto d = pm::display::Current()) {
             PresentDamage(lock, *d);
             d->Unserved();
         }

@@ -9,11 +9,6 @@ namespace {
 
 constexpr size_t kMaxDamageRects = 16;  // beyond this their bounding box is cheaper
 
-PixelFormat BackingFormat() {
-    display::Display* d = display::Current();
-    return d ? d->Format() : PixelFormat::Xrgb8888;
-}
-
 void FillRow(uint8_t* row, LONG count, uint32_t pel, int bpp) {
     if (bpp == 4) {
         auto* p = reinterpret_cast<uint32_t*>(row);
@@ -63,7 +58,7 @@ bool AllocateBacking(Window& w) {
         w.backing.reset();
         return had;
     }
-    const PixelFormat f = BackingFormat();
+    const PixelFormat f = ScreenFormat();
     if (w.backing && w.backing->Width() == w.cx && w.backing->Height() == w.cy && w.backing->Format() == f)
         return false;
     // A space still open on the old surface keeps it alive and draws where nobody looks.
@@ -76,7 +71,7 @@ bool AllocateBacking(Window& w) {
 bool HasDamage(const Held& lock) { return !lock->screen.damage.empty(); }
 
 void DamageScreen(const Held& lock, RECTL r) {
-    display::Display* d = display::Current();
+    auto d = display::Current();
     if (!d) return;
     r = Intersect(r, RECTL{0, 0, d->Width(), d->Height()});
     if (IsEmpty(r)) return;
@@ -114,7 +109,7 @@ void SyncDisplay(const Held& lock) {
     ScreenState& s = lock->screen;
     const uint64_t generation = display::Generation();
     if (generation == s.generation) return;
-    display::Display* d = display::Current();
+    auto d = display::Current();
     if (!d) return;
     s.generation = generation;
     s.damage.clear();

@@ -166,7 +166,7 @@ void CreateControls(HWND frame, const FRAMECDATA* data, PCSZ title) {
             pm::SetLastError(PMERR_RESOURCE_NOT_FOUND);
     }
     if ((fl & FCF_TASKLIST) && title)
-        if (pm::display::Display* d = pm::display::Current()) d->SetTitle(title);
+        if (auto d = pm::display::Current()) d->SetTitle(title);
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ void TranslateEvent(const display::Event& e) {
     }
     case Kind::Repaint: {
         Held lock;
-        if (display::Display* d = display::Current()) DamageScreen(lock, RECTL{0, 0, d->Width(), d->Height()});
+        if (auto d = display::Current()) DamageScreen(lock, RECTL{0, 0, d->Width(), d->Height()});
         break;
     }
     case Kind::Quit: Shutdown(); break;

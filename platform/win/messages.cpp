@@ -99,7 +99,7 @@ bool ReadMessage(HMQ hmq, QMSG* out, const Filter& f, bool remove, bool wait) {
             *out = QMSG{0, WM_QUIT, nullptr, nullptr, 0, {0, 0}, 0};
             return true;
         }
-        if (pm::display::Current()) SyncDisplay(lock);
+        SyncDisplay(lock);
         if (q->roundLeft > 0 || !q->posted.empty()) {
             for (auto it = q->posted.begin(); it != q->posted.end();) {
                 if (it->hwnd && !FindQuiet(lock, it->hwnd)) {  // its window is gone
@@ -130,7 +130,7 @@ bool ReadMessage(HMQ hmq, QMSG* out, const Filter& f, bool remove, bool wait) {
             return true;
         }
         const auto nextTimer = NextTimerDue(lock, hmq);
-        pm::display::Display* d = pm::display::Current();
+        auto d = pm::display::Current();
         const bool pump = d && ServesDisplay(lock, hmq);
         if (pump) PresentDamage(lock, *d);
         bool pending = false;

@@ -28,7 +28,7 @@ void SetMinimized(const Held& lock, HWND hwnd, bool minimized, bool tellDisplay)
     w->minimized = minimized;
     if (!minimized) DamageWindow(lock, hwnd);
     if (tellDisplay && (w->frameFlags & FCF_TASKLIST))
-        if (display::Display* d = display::Current()) minimized ? d->Minimize() : d->Restore();
+        if (auto d = display::Current()) minimized ? d->Minimize() : d->Restore();
 }
 
 HWND HitTest(const Held& lock, HWND parent, POINTL p, bool children) {
@@ -128,7 +128,7 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
     Held lock;
     if (hwnd == HWND_DESKTOP) {
-        pm::display::Display* d = pm::display::Current();
+        auto d = pm::display::Current();
         if (prclDest) *prclDest = RECTL{0, 0, d ? d->Width() : 0, d ? d->Height() : 0};
         return prclDest != nullptr;
     }

@@ -3,23 +3,12 @@
 #include <cassert>
 
 #include "base/handle_table.h"
+#include "base/root.h"
 #include "display/display.h"
 
 namespace pm::win {
 
 namespace {
-
-// The running window system, if any.
-struct Running {
-    std::mutex mutex;
-    std::shared_ptr<System> system;
-    size_t members = 0;  // anchor blocks joined
-};
-
-Running& TheRunning() {
-    static Running running;
-    return running;
-}
 
 // The handle tables outlive every session, so handles of an ended one stay stale.
 HandleTable<Anchor>& Anchors() {
@@ -47,9 +36,9 @@ void NoteTaken(const System* s) {
 
 Held::Held() {
     {
-        Running& r = TheRunning();
-        std::lock_guard guard(r.mutex);
-        system_ = r.system;
+        Root& root = TheRoot();
+        std::lock_guard guard(root.mutex);
+        system_ = root.system;
     }
     if (!system_) return;
     NoteTaken(system_.get());
@@ -75,16 +64,16 @@ void Held::Wait() { system_->changed.wait(lock_); }
 void Held::WaitUntil(std::chrono::steady_clock::time_point deadline) { system_->changed.wait_until(lock_, deadline); }
 
 void JoinSystem() {
-    Running& r = TheRunning();
-    std::lock_guard guard(r.mutex);
-    if (!r.system) r.system = std::make_shared<System>();
-    ++r.members;
+    Root& root = TheRoot();
+    std::lock_guard guard(root.mutex);
+    if (!root.system) root.system = std::make_shared<System>();
+    ++root.members;
 }
 
 void LeaveSystem(Held& lock) {
-    Running& r = TheRunning();
-    std::lock_guard guard(r.mutex);
-    if (r.members == 0 || --r.members > 0) return;
+    Root& root = TheRoot();
+    std::lock_guard guard(root.mutex);
+    if (root.members == 0 || --root.members > 0) return;
     // Whatever the session left behind goes with it.
     std::vector<HWND> left = lock->desktop;
     left.insert(left.end(), lock->objects.begin(), lock->objects.end());
@@ -93,7 +82,7 @@ void LeaveSystem(Held& lock) {
             left.insert(left.end(), w->children.begin(), w->children.end());
     Queues().ForEach([](ULONG h, Queue*) { Queues().Remove(h); });
     Anchors().ForEach([](ULONG h, Anchor*) { Anchors().Remove(h); });
-    r.system.reset();  // the last token lets the system go
+    root.system.reset();  // the last token lets the system go
 }
 
 Window* FindQuiet(const Held& lock, HWND hwnd) { return lock ? Windows().Get(hwnd).get() : nullptr; }
@@ -181,7 +170,7 @@ bool IsShown(const Held& lock, HWND hwnd) {
 void NotifyQueue(const Held& lock, Queue& q) {
     lock->changed.notify_all();
     if (q.waitingOnDisplay)
-        if (display::Display* d = display::Current()) d->Wake();
+        if (auto d = display::Current()) d->Wake();
 }
 
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

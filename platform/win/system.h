@@ -2,8 +2,9 @@
 // window tree, focus, the screen's damage and the pointer's state.
 //
 // Ownership: the first WinInitialize of the process starts the window system
-// (a System), the last WinTerminate ends it; nothing of it outlives that but
-// the handle tables, so a handle of an ended session stays stale.
+// (a System, kept beside the display in the platform's root, base/root.h),
+// the last WinTerminate ends it; nothing of it outlives that but the handle
+// tables, so a handle of an ended session stays stale.
 //
 // The lock rule: one plain mutex guards every record here.
 //  - Nothing below is read or written without it: the records are reached

@@ -5,7 +5,7 @@
 using namespace pm::win;
 
 LONG WinQuerySysValue(HWND, LONG iSysValue) {
-    pm::display::Display* d = pm::display::Current();
+    auto d = pm::display::Current();
     const LONG cx = d ? d->Width() : 0, cy = d ? d->Height() : 0;
     switch (iSysValue) {
     case SV_SWAPBUTTON: return 0;

@@ -280,7 +280,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
                 InvalidateLocked(lock, child, nullptr, true);
             }
         if (w->frameFlags & FCF_TASKLIST)
-            if (pm::display::Display* d = pm::display::Current()) d->SetTitle(w->text);
+            if (auto d = pm::display::Current()) d->SetTitle(w->text);
     }
     if (Queue* q = FindQueue(lock, w->queue)) NotifyQueue(lock, *q);
     return TRUE;

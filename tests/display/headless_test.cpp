@@ -33,7 +33,7 @@ TEST(Headless, SizeAndFormatAsChosenAndOutOfRangeRefused) {
 TEST(Headless, InstallMakesItCurrent) {
     HeadlessDisplay* d = InstallHeadless(8, 4, PixelFormat::Xrgb8888);
     ASSERT_TRUE(d);
-    EXPECT_EQ(Current(), d);
+    EXPECT_EQ(Current().get(), d);
     Install(nullptr);
     EXPECT_EQ(Current(), nullptr);
 }
