@@ -66,7 +66,7 @@ struct Monitor {
     std::string name;
     LONG x = 0, y = 0;            // position on the desktop, in the desktop's units
     LONG width = 0, height = 0;   // native mode in physical pixels
-    std::string scale;            // how the desktop scales it ("1", "2", "1.5")
+    std::string scale;            // how the desktop scales it ("1", "2", "1.5"; RandR on X11: "2x2")
     std::string via;              // the host it was read from ("wayland", "x11" ...)
 };
 // The monitors, in --display order, without opening a window.

@@ -9,7 +9,7 @@ namespace {
 
 // What xrandr sets, as RandR reports it back: the matrix from the output's
 // pixels to the screen's pels.
-TEST(OutputTransform, OneLineForWhatIsNotOneToOne) {
+TEST(OutputTransform, ScaleAndOneLineForWhatIsNotOneToOne) {
     const std::string scaled = ") shows the X screen scaled through RandR: pels will not map 1:1; set its scale to 1 "
                                "(xrandr --output DP-1 --scale 1x1)";
     const std::string transformed = ") shows the X screen transformed through RandR: pels will not map 1:1; undo it "
@@ -17,20 +17,25 @@ TEST(OutputTransform, OneLineForWhatIsNotOneToOne) {
     struct Case {
         const char* what;
         std::array<double, 9> matrix;
-        std::string said;  // empty: nothing to say
+        const char* scale;  // as a list shows it
+        std::string said;   // empty: nothing to say
     };
     const Case cases[] = {
-        {"identity", {1, 0, 0, 0, 1, 0, 0, 0, 1}, ""},
-        {"--scale 2x2", {2, 0, 0, 0, 2, 0, 0, 0, 1}, "output DP-1 (1024x768, scale 2x2" + scaled},
-        {"--scale-from 1280x960", {1.25, 0, 0, 0, 1.25, 0, 0, 0, 1}, "output DP-1 (1024x768, scale 1.25x1.25" + scaled},
-        {"--scale 0.5x1", {0.5, 0, 0, 0, 1, 0, 0, 0, 1}, "output DP-1 (1024x768, scale 0.5x1" + scaled},
-        {"a shift by 10 pels", {1, 0, 10, 0, 1, 0, 0, 0, 1},
+        {"identity", {1, 0, 0, 0, 1, 0, 0, 0, 1}, "1", ""},
+        {"--scale 2x2", {2, 0, 0, 0, 2, 0, 0, 0, 1}, "2x2", "output DP-1 (1024x768, scale 2x2" + scaled},
+        {"--scale-from 1280x960", {1.25, 0, 0, 0, 1.25, 0, 0, 0, 1}, "1.25x1.25",
+         "output DP-1 (1024x768, scale 1.25x1.25" + scaled},
+        {"--scale 0.5x1", {0.5, 0, 0, 0, 1, 0, 0, 0, 1}, "0.5x1", "output DP-1 (1024x768, scale 0.5x1" + scaled},
+        {"a shift by 10 pels", {1, 0, 10, 0, 1, 0, 0, 0, 1}, "transformed",
          "output DP-1 (1024x768, transform 1,0,10,0,1,0,0,0,1" + transformed},
-        {"keystone", {1, 0.1, 0, 0, 1, 0, 0, 0.0002, 1},
+        {"keystone", {1, 0.1, 0, 0, 1, 0, 0, 0.0002, 1}, "transformed",
          "output DP-1 (1024x768, transform 1,0.1,0,0,1,0,0,0.0002,1" + transformed},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TransformWarning({"DP-1", 0, 0, 1024, 768, c.matrix}), c.said) << c.what;
+    for (const Case& c : cases) {
+        const OutputTransform o{"DP-1", 0, 0, 1024, 768, c.matrix};
+        EXPECT_EQ(ScaleText(o), c.scale) << c.what;
+        EXPECT_EQ(TransformWarning(o), c.said) << c.what;
+    }
 }
 
 }  // namespace

@@ -151,6 +151,8 @@ done
 context="an output RandR reports scaled"
 start_xorg || fail "Xorg did not start: $(tail -5 "$work/xorg.log" 2>/dev/null)"
 layout 1024 768 800 600
+[ "$(DISPLAY=$disp LD_PRELOAD=$randr_scaled "$kaldovir" --list-displays | sed -n 2p)" = "1: DUMMY1 800x600 at 1024,0 scale 2x2 (x11)" ] ||
+    fail "--list-displays: $(DISPLAY=$disp LD_PRELOAD=$randr_scaled "$kaldovir" --list-displays 2>&1)"
 render 1 800 600
 LD_PRELOAD=$randr_scaled run_app --display 1
 poll 20 about_at 1024 0 || fail "no About box on display 1"
@@ -160,7 +162,7 @@ key Return
 poll 20 shows_render 1 1024 0 800 600 || fail "display 1 is not the image: $(head -3 "$work/diff.err")"
 key Escape
 expect_end 0
-echo "$context: one line names it, its mode, scale and what to do; the program goes on"
+echo "$context: --list-displays shows the scale; one line names it, its mode, scale and what to do; the program goes on"
 stop_server
 
 # The image was made for the output as it was: a new mode, or the output

@@ -12,20 +12,30 @@ std::string Number(double v) {
     return text;
 }
 
+// What xrandr --scale and --scale-from set: a scale on each axis alone.
+bool PlainScale(const std::array<double, 9>& m) {
+    return m[1] == 0 && m[2] == 0 && m[3] == 0 && m[5] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 1;
+}
+
+bool Identity(const OutputTransform& o) { return o.matrix == OutputTransform{}.matrix; }
+
 }  // namespace
 
+std::string ScaleText(const OutputTransform& o) {
+    if (Identity(o)) return "1";
+    if (!PlainScale(o.matrix)) return "transformed";
+    return Number(o.matrix[0]) + "x" + Number(o.matrix[4]);
+}
+
 std::string TransformWarning(const OutputTransform& o) {
-    const auto& m = o.matrix;
-    if (m == OutputTransform{}.matrix) return {};
+    if (Identity(o)) return {};
     const std::string mode = std::to_string(o.modeWidth) + "x" + std::to_string(o.modeHeight);
-    // What xrandr --scale and --scale-from set: a scale on each axis alone.
-    const bool scale = m[1] == 0 && m[2] == 0 && m[3] == 0 && m[5] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 1;
-    if (scale)
-        return "output " + o.output + " (" + mode + ", scale " + Number(m[0]) + "x" + Number(m[4]) +
+    if (PlainScale(o.matrix))
+        return "output " + o.output + " (" + mode + ", scale " + ScaleText(o) +
                ") shows the X screen scaled through RandR: pels will not map 1:1; set its scale to 1 (xrandr --output " +
                o.output + " --scale 1x1)";
     std::string matrix;
-    for (double v : m) {
+    for (double v : o.matrix) {
         if (!matrix.empty()) matrix += ',';
         matrix += Number(v);
     }

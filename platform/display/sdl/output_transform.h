@@ -17,6 +17,10 @@ struct OutputTransform {
     std::array<double, 9> matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
 
+// How the output scales the screen, for a list: "1", "2x2", "1.25x1.25",
+// or "transformed" for a matrix that is more than a scale.
+std::string ScaleText(const OutputTransform& o);
+
 // One warning line for an output that does not show the screen 1:1, naming
 // the output, its mode, the scale (or the matrix) and how to undo it; empty
 // for the identity.

@@ -178,16 +178,22 @@ bool ListSdlMonitors(const std::string& drivers, bool allowVirtual, std::vector<
                      host::DisplayError* error) {
     if (!InitVideo(drivers, allowVirtual, error)) return false;
     monitors->clear();
+    // On X11, RandR tells how each output shows the screen (SDL names the
+    // displays after the outputs).
+    const std::string via = SDL_GetCurrentVideoDriver();
+    const std::vector<OutputTransform> outputs = via == "x11" ? RandrOutputs() : std::vector<OutputTransform>{};
     for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
         SDL_Rect b{};
         SDL_DisplayMode mode{};
         SDL_GetDisplayBounds(i, &b);
         SDL_GetDesktopDisplayMode(i, &mode);
-        const char* name = SDL_GetDisplayName(i);
+        const std::string name = SDL_GetDisplayName(i) ? SDL_GetDisplayName(i) : "";
         char scale[16] = "1";
         if (b.w > 0 && b.w != mode.w) std::snprintf(scale, sizeof scale, "%.3g", double(mode.w) / b.w);
-        monitors->push_back(host::Monitor{name ? name : "", b.x, b.y, mode.w, mode.h, scale,
-                                          SDL_GetCurrentVideoDriver()});
+        std::string shown = scale;
+        for (const OutputTransform& o : outputs)
+            if (o.output == name && o.x == b.x && o.y == b.y && ScaleText(o) != "1") shown = ScaleText(o);
+        monitors->push_back(host::Monitor{name, b.x, b.y, mode.w, mode.h, shown, via});
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;

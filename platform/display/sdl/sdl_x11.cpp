@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace pm::display {
 
@@ -84,34 +85,56 @@ bool X11Link::Place(int* x, int* y, int* w, int* h) const {
     return true;
 }
 
-bool X11Link::OutputAt(int x, int y, OutputTransform* out) const {
-    XWindowAttributes a;
+std::vector<OutputTransform> RandrOutputs(_XDisplay* display, unsigned long root) {
     int event, error, major = 0, minor = 0;
-    if (lost_ || !XGetWindowAttributes(display_, window_, &a) || !XRRQueryExtension(display_, &event, &error) ||
-        !XRRQueryVersion(display_, &major, &minor) || major * 100 + minor < 103)
-        return false;
-    const ScreenResources resources(XRRGetScreenResourcesCurrent(display_, a.root));
-    if (!resources) return false;
+    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+        major * 100 + minor < 103)
+        return {};
+    const ScreenResources resources(XRRGetScreenResourcesCurrent(display, root));
+    if (!resources) return {};
+    std::vector<OutputTransform> lit;
     for (int c = 0; c < resources->ncrtc; ++c) {
-        const CrtcInfo crtc(XRRGetCrtcInfo(display_, resources.get(), resources->crtcs[c]));
-        if (!crtc || crtc->mode == None || crtc->noutput == 0 || crtc->x != x || crtc->y != y) continue;
-        const OutputInfo output(XRRGetOutputInfo(display_, resources.get(), crtc->outputs[0]));
-        out->output = output ? output->name : "?";
-        out->x = x;
-        out->y = y;
+        const CrtcInfo crtc(XRRGetCrtcInfo(display, resources.get(), resources->crtcs[c]));
+        if (!crtc || crtc->mode == None || crtc->noutput == 0) continue;
+        OutputTransform o;
+        const OutputInfo output(XRRGetOutputInfo(display, resources.get(), crtc->outputs[0]));
+        o.output = output ? output->name : "?";
+        o.x = crtc->x;
+        o.y = crtc->y;
         for (int m = 0; m < resources->nmode; ++m)
             if (resources->modes[m].id == crtc->mode) {
-                out->modeWidth = int(resources->modes[m].width);
-                out->modeHeight = int(resources->modes[m].height);
+                o.modeWidth = int(resources->modes[m].width);
+                o.modeHeight = int(resources->modes[m].height);
             }
         XRRCrtcTransformAttributes* transform = nullptr;
-        if (XRRGetCrtcTransform(display_, resources->crtcs[c], &transform) && transform) {
+        if (XRRGetCrtcTransform(display, resources->crtcs[c], &transform) && transform) {
             for (int i = 0; i < 9; ++i)
-                out->matrix[size_t(i)] = XFixedToDouble(transform->currentTransform.matrix[i / 3][i % 3]);
+                o.matrix[size_t(i)] = XFixedToDouble(transform->currentTransform.matrix[i / 3][i % 3]);
             XFree(transform);
         }
-        return true;
+        lit.push_back(std::move(o));
     }
+    return lit;
+}
+
+std::vector<OutputTransform> RandrOutputs() {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return {};
+    std::vector<OutputTransform> all;
+    for (int screen = 0; screen < ScreenCount(display); ++screen)
+        for (OutputTransform& o : RandrOutputs(display, RootWindow(display, screen))) all.push_back(std::move(o));
+    XCloseDisplay(display);
+    return all;
+}
+
+bool X11Link::OutputAt(int x, int y, OutputTransform* out) const {
+    XWindowAttributes a;
+    if (lost_ || !XGetWindowAttributes(display_, window_, &a)) return false;
+    for (const OutputTransform& o : RandrOutputs(display_, a.root))
+        if (o.x == x && o.y == y) {
+            *out = o;
+            return true;
+        }
     return false;
 }
 

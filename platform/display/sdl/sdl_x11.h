@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/display.h"
 #include "display/sdl/output_transform.h"
@@ -17,6 +18,11 @@ struct _XDisplay;
 union _XEvent;
 
 namespace pm::display {
+
+// The outputs RandR (1.3 and later) shows lit on one screen of a display,
+// and on every screen of the display DISPLAY names; empty without RandR.
+std::vector<OutputTransform> RandrOutputs(_XDisplay* display, unsigned long root);
+std::vector<OutputTransform> RandrOutputs();
 
 class X11Link {
 public:
