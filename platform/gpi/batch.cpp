@@ -6,12 +6,12 @@
 // it left it, exactly as when drawn at once.
 //
 // When a box covers a row and everything else drawn on it lies inside the
-// box, nothing drawn before the box shows: the row is composed in a buffer
-// that stays in the first-level cache and written to the bitmap once,
-// without reading it. Until a primitive starts or ends, the following rows
-// share the box and the boxes drawn right after it (the base, composed once)
-// and differ only in what is drawn over it (rings, lines); a row of boxes
-// alone is the base written again.
+// box, nothing drawn before the box shows. Until a primitive starts or ends,
+// the following rows share the box and the boxes drawn right after it (the
+// base, composed once in a buffer that stays in the first-level cache) and
+// differ only in what is drawn over it (rings, lines): each row is the base
+// copied to the bitmap without reading it, with the rest drawn on it while
+// it is still in the cache.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -45,18 +45,18 @@ public:
     // as long as they are used.
     Composer(Bitmap& bm, const std::vector<Prim>& q)
         : s_(*bm.surface), q_(q), tables_(q.size(), nullptr), patterns_(q.size()) {
-        std::map<std::pair<int64_t, int64_t>, std::vector<int32_t>> kept;
+        SpanTables kept;
         for (size_t i = 0; i < q.size(); ++i) {
             if (q[i].kind != Prim::Kind::Ring && q[i].kind != Prim::Kind::Disc) continue;
-            const std::pair radii{q[i].x1, q[i].y1};
-            auto at = kept.find(radii);
+            const SpanKey key{q[i].kind, q[i].x1, q[i].y1};
+            auto at = kept.find(key);
             if (at == kept.end()) {
-                auto old = bm.halfWidths.find(radii);
-                at = kept.emplace(radii, old != bm.halfWidths.end() ? std::move(old->second) : HalfWidthTable(q[i])).first;
+                auto old = bm.spanTables.find(key);
+                at = kept.emplace(key, old != bm.spanTables.end() ? std::move(old->second) : SpanTable(q[i])).first;
             }
             if (!at->second.empty()) tables_[i] = at->second.data();
         }
-        bm.halfWidths.swap(kept);  // map nodes stay put, so the pointers hold
+        bm.spanTables.swap(kept);  // map nodes stay put, so the pointers hold
     }
 
     void InPlace() {
@@ -64,8 +64,7 @@ public:
     }
 
     void Rows(int32_t lo, int32_t hi) {
-        thread_local RowBuffer row, base;
-        row_ = row.Get(s_.Stride());
+        thread_local RowBuffer base;
         base_ = base.Get(s_.Stride());
         for (int32_t b0 = lo; b0 < hi; b0 += kBandRows) Band(b0, std::min(hi, b0 + kBandRows));
     }
@@ -73,7 +72,7 @@ public:
 private:
     static constexpr size_t kNone = size_t(-1);
 
-    const int32_t* Table(size_t i) const { return tables_[i]; }
+    const RowSpans* Table(size_t i) const { return tables_[i]; }
     void DrawOn(const RowView& v, size_t i, int32_t y0, int32_t y1) { DrawRows(v, q_[i], y0, y1, Table(i)); }
 
     void Band(int32_t y0, int32_t y1) {
@@ -123,7 +122,8 @@ private:
         const RowView view{base_, s_.Stride(), s_.Format(), y};
         for (; k < active_.size() && q_[active_[k]].kind == Prim::Kind::Box; ++k) DrawOn(view, active_[k], y, y + 1);
         cover_ = active_[cover_];
-        // the rest, drawn row by row: runs of tabled rings drawn together
+        // the rest, drawn row by row: runs of tabled rings drawn together,
+        // the clipped ones apart
         steps_.clear();
         tabled_.clear();
         for (; k < active_.size(); ++k) {
@@ -132,35 +132,31 @@ private:
                 steps_.push_back({i, 0, 0});
                 continue;
             }
-            if (steps_.empty() || steps_.back().prim != kNone) steps_.push_back({kNone, tabled_.size(), tabled_.size()});
-            tabled_.push_back(Tabled(q_[i], Table(i)));
+            const TabledEllipse e = Tabled(q_[i], Table(i));
+            if (steps_.empty() || steps_.back().prim != kNone || tabled_.back().clipped != e.clipped)
+                steps_.push_back({kNone, tabled_.size(), tabled_.size()});
+            tabled_.push_back(e);
             ++steps_.back().end;
         }
     }
 
-    // The row is the base with what is drawn on it row by row, composed in
-    // the row buffer and written out.
+    // The row is the base with what is drawn on it row by row: the base is
+    // written to the bitmap's row and the rest drawn there while the row is
+    // still in the cache. A copy drawn first hides the base where it lies
+    // (tiles repeated down the screen), so the base goes only around it.
     void Row(int32_t y) {
         if (cover_ == kNone) {
             for (size_t i : active_) DrawOn(ViewOf(s_), i, y, y + 1);
             return;
         }
-        if (steps_.empty()) {
-            CopyCover(s_.Row(y), base_);
-            return;
-        }
-        // A copy drawn first hides the base where it lies (tiles repeated down
-        // the screen): base and copy go to the bitmap's row directly, and the
-        // rest is drawn there.
-        const Prim* first = steps_.front().prim == kNone ? nullptr : &q_[steps_.front().prim];
-        uint8_t* row = row_;
+        uint8_t* row = s_.Row(y);
+        const Prim* first = steps_.empty() || steps_.front().prim == kNone ? nullptr : &q_[steps_.front().prim];
         if (first && first->kind == Prim::Kind::Copy) {
-            row = s_.Row(y);
             const RECTL& box = q_[cover_].extent;
             CopyColumns(row, base_, box.xLeft, first->extent.xLeft);
             CopyColumns(row, base_, first->extent.xRight, box.xRight);
         } else {
-            CopyCover(row_, base_);
+            CopyCover(row, base_);
         }
         const RowView view{row, s_.Stride(), s_.Format(), y};
         for (const Step& step : steps_) {
@@ -169,7 +165,6 @@ private:
             else
                 DrawOn(view, step.prim, y, y + 1);
         }
-        if (row == row_) CopyCover(s_.Row(y), row_);
     }
 
     // Columns [x0, x1) of a row.
@@ -201,7 +196,7 @@ private:
 
     Surface& s_;
     const std::vector<Prim>& q_;
-    std::vector<const int32_t*> tables_;  // a ring's or disc's half-widths, or null
+    std::vector<const RowSpans*> tables_;  // a ring's or disc's spans, or null
     std::vector<std::vector<uint8_t>> patterns_;
     std::vector<size_t> band_;      // the primitives on the band's rows, in drawing order
     std::vector<int32_t> changes_;  // rows inside the band where one starts or ends
@@ -213,7 +208,6 @@ private:
     };
     std::vector<Step> steps_;  // what is drawn over the base on each row, in order
     std::vector<TabledEllipse> tabled_;
-    uint8_t* row_ = nullptr;
     uint8_t* base_ = nullptr;
 };
 

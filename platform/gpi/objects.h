@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <vector>
 
 #include "base/handle_table.h"
@@ -25,7 +24,7 @@ struct Bitmap {
     std::vector<Prim> pending;     // drawn but not yet rasterised, oldest first
     std::vector<std::shared_ptr<const Surface>> sources;  // what pending copies read
     RECTL pendingExtent{0, 0, 0, 0};                      // the pels the pending primitives touch
-    std::map<std::pair<int64_t, int64_t>, std::vector<int32_t>> halfWidths;  // ring tables by radii, for redraws
+    SpanTables spanTables;  // ring and disc tables by kind and radii, for redraws
 };
 
 struct Ps {

@@ -98,7 +98,7 @@ void LineRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1) {
 
 // A ring's pels in a row are those of the grown ellipse that have a
 // 4-neighbour outside it: one pel wide, 8-connected and symmetric.
-void EllipseRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const int32_t* table) {
+void EllipseRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const RowSpans* table) {
     if (table) {
         const TabledEllipse e = Tabled(p, table);
         for (int32_t y = y0; y < y1; ++y) EllipsesRow(v.Row(y), v.format, y, &e, 1);
@@ -109,46 +109,38 @@ void EllipseRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const 
         const int64_t d = y - p.y0, dy = d < 0 ? -d : d;
         const int64_t hi = HalfWidth(rx, ry, dy);
         const int64_t lo = p.kind == Prim::Kind::Ring && dy < ry ? std::min(hi, HalfWidth(rx, ry, dy + 1) + 1) : 0;
-        if (lo == 0) {
-            Span(v, p.extent, y, p.x0 - hi, p.x0 + hi, p.pel);
-        } else {
-            Span(v, p.extent, y, p.x0 - hi, p.x0 - lo, p.pel);
-            Span(v, p.extent, y, p.x0 + lo, p.x0 + hi, p.pel);
-        }
+        Span(v, p.extent, y, p.x0 - hi, p.x0 - lo, p.pel);
+        Span(v, p.extent, y, p.x0 + lo, p.x0 + hi, p.pel);
     }
 }
 
 // Pels [xa, xb] of a row, within [left, right).
 template <typename Pel>
-inline void Pels(uint8_t* row, int64_t xa, int64_t xb, LONG left, LONG right, uint32_t pel) {
+inline void Pels(Pel* row, int64_t xa, int64_t xb, LONG left, LONG right, Pel v) {
     xa = std::max<int64_t>(xa, left);
     xb = std::min<int64_t>(xb, right - 1);
-    Pel* p = reinterpret_cast<Pel*>(row);
-    for (int64_t x = xa; x <= xb; ++x) p[x] = Pel(pel);
+    for (int64_t x = xa; x <= xb; ++x) row[x] = v;
 }
 
-template <typename Pel>
-void EllipsesRowOf(uint8_t* row, int32_t y, const TabledEllipse* e, size_t n) {
+template <typename Pel, bool kClipped>
+void EllipsesRowOf(uint8_t* bytes, int32_t y, const TabledEllipse* e, size_t n) {
+    Pel* const row = reinterpret_cast<Pel*>(bytes);
     for (size_t i = 0; i < n; ++i) {
         const TabledEllipse& p = e[i];
-        const int32_t* t = p.halfWidths;
-        const int64_t d = y - p.cy, dy = d < 0 ? -d : d;
-        const int64_t hi = t[dy];
-        const int64_t lo = p.ring && dy < p.ry ? std::min<int64_t>(hi, t[dy + 1] + 1) : 0;
-        if (p.clipped) {
-            if (lo == 0) {
-                Pels<Pel>(row, p.cx - hi, p.cx + hi, p.left, p.right, p.pel);
-            } else {
-                Pels<Pel>(row, p.cx - hi, p.cx - lo, p.left, p.right, p.pel);
-                Pels<Pel>(row, p.cx + lo, p.cx + hi, p.left, p.right, p.pel);
-            }
-            continue;
-        }
-        // Most rows of a ring are its steep sides, a pel or two each side.
-        Pel* at = reinterpret_cast<Pel*>(row) + p.cx;
+        const int64_t d = y - p.cy;
+        const RowSpans s = p.spans[d < 0 ? -d : d];
         const Pel v = Pel(p.pel);
-        at[-hi] = v, at[hi] = v, at[-lo] = v, at[lo] = v;
-        for (int64_t x = lo + 1; x < hi; ++x) at[-x] = v, at[x] = v;
+        if constexpr (kClipped) {
+            Pels(row, p.cx - s.hi, p.cx - s.lo, p.left, p.right, v);
+            Pels(row, p.cx + s.lo, p.cx + s.hi, p.left, p.right, v);
+        } else if (s.hi - s.lo > 1) {  // near the top and bottom
+            Pel* const at = row + p.cx;
+            std::fill(at - s.hi, at - s.lo + 1, v);
+            std::fill(at + s.lo, at + s.hi + 1, v);
+        } else {  // the steep sides, most rows of a ring: a pel or two each side
+            Pel* const at = row + p.cx;
+            at[-s.hi] = v, at[-s.lo] = v, at[s.lo] = v, at[s.hi] = v;
+        }
     }
 }
 
@@ -203,39 +195,45 @@ bool MakeEllipse(const RECTL& clip, int64_t cx, int64_t cy, int64_t rx, int64_t 
     return true;
 }
 
-std::vector<int32_t> HalfWidthTable(const Prim& p) {
-    constexpr int64_t kMaxTable = 1 << 16;
-    std::vector<int32_t> table;
-    if ((p.kind != Prim::Kind::Ring && p.kind != Prim::Kind::Disc) || p.y1 > kMaxTable) return table;
+std::vector<RowSpans> SpanTable(const Prim& p) {
+    constexpr int64_t kMaxTable = UINT16_MAX;  // the entries' range
+    std::vector<RowSpans> table;
+    if ((p.kind != Prim::Kind::Ring && p.kind != Prim::Kind::Disc) || p.x1 > kMaxTable || p.y1 > kMaxTable) return table;
     const int64_t rx = p.x1, ry = p.y1;
-    table.resize(size_t(ry) + 1);
+    std::vector<int32_t> hi(size_t(ry) + 1);
     if (rx != ry) {
-        for (int64_t dy = 0; dy <= ry; ++dy) table[size_t(dy)] = int32_t(HalfWidth(rx, ry, dy));
-        return table;
+        for (int64_t dy = 0; dy <= ry; ++dy) hi[size_t(dy)] = int32_t(HalfWidth(rx, ry, dy));
+    } else {
+        // x^2 + dy^2 <= r^2 + r, walking x down as dy grows
+        const int64_t limit = rx * rx + rx;
+        int64_t x = rx;
+        for (int64_t dy = 0; dy <= ry; ++dy) {
+            while (x * x + dy * dy > limit) --x;
+            hi[size_t(dy)] = int32_t(x);
+        }
     }
-    // x^2 + dy^2 <= r^2 + r, walking x down as dy grows
-    const int64_t limit = rx * rx + rx;
-    int64_t x = rx;
-    for (int64_t dy = 0; dy <= ry; ++dy) {
-        while (x * x + dy * dy > limit) --x;
-        table[size_t(dy)] = int32_t(x);
-    }
+    table.resize(hi.size());
+    const bool ring = p.kind == Prim::Kind::Ring;
+    for (size_t dy = 0; dy < hi.size(); ++dy)
+        table[dy] = {uint16_t(hi[dy]), uint16_t(ring && dy + 1 < hi.size() ? std::min(hi[dy], hi[dy + 1] + 1) : 0)};
     return table;
 }
 
-TabledEllipse Tabled(const Prim& p, const int32_t* halfWidths) {
-    return {halfWidths,       p.x0, p.y0, p.y1, p.pel, p.kind == Prim::Kind::Ring,
-            p.x0 - p.x1 < p.extent.xLeft || p.x0 + p.x1 >= p.extent.xRight, p.extent.xLeft, p.extent.xRight};
+TabledEllipse Tabled(const Prim& p, const RowSpans* spans) {
+    return {spans, p.x0, p.y0, p.pel, p.x0 - p.x1 < p.extent.xLeft || p.x0 + p.x1 >= p.extent.xRight, p.extent.xLeft,
+            p.extent.xRight};
 }
 
 void EllipsesRow(uint8_t* row, PixelFormat f, int32_t y, const TabledEllipse* e, size_t n) {
-    if (f == PixelFormat::Xrgb8888)
-        EllipsesRowOf<uint32_t>(row, y, e, n);
+    if (n == 0) return;
+    const bool deep = f == PixelFormat::Xrgb8888;
+    if (e->clipped)
+        deep ? EllipsesRowOf<uint32_t, true>(row, y, e, n) : EllipsesRowOf<uint16_t, true>(row, y, e, n);
     else
-        EllipsesRowOf<uint16_t>(row, y, e, n);
+        deep ? EllipsesRowOf<uint32_t, false>(row, y, e, n) : EllipsesRowOf<uint16_t, false>(row, y, e, n);
 }
 
-void DrawRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const int32_t* halfWidths) {
+void DrawRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const RowSpans* spans) {
     y0 = std::max<int32_t>(y0, p.extent.yBottom);
     y1 = std::min<int32_t>(y1, p.extent.yTop);
     if (y0 >= y1) return;
@@ -243,7 +241,7 @@ void DrawRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const int
     case Prim::Kind::Box: BoxRows(v, p, y0, y1); break;
     case Prim::Kind::Line: LineRows(v, p, y0, y1); break;
     case Prim::Kind::Ring:
-    case Prim::Kind::Disc: EllipseRows(v, p, y0, y1, halfWidths); break;
+    case Prim::Kind::Disc: EllipseRows(v, p, y0, y1, spans); break;
     case Prim::Kind::Copy: CopyRows(v, p, y0, y1); break;
     }
 }

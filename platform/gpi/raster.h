@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "base/rect.h"
@@ -56,24 +58,33 @@ bool MakeLine(const RECTL& clip, int64_t xa, int64_t ya, int64_t xb, int64_t yb,
 bool MakeEllipse(const RECTL& clip, int64_t cx, int64_t cy, int64_t rx, int64_t ry, bool filled, uint32_t pel,
                  Prim& out);
 
-// A ring's or disc's half-widths by row distance from its centre, for
-// drawing it over many rows; empty where a table does not pay (other kinds,
-// huge radii).
-std::vector<int32_t> HalfWidthTable(const Prim& p);
-
-// Draws the primitive's pels in rows [y0, y1); halfWidths is the
-// primitive's table or null.
-void DrawRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const int32_t* halfWidths = nullptr);
-// Row y of each of n rings or discs with their tables, in order, the row at
-// `row`: the fast form for drawing many of them row after row.
-struct TabledEllipse {
-    const int32_t* halfWidths;
-    int64_t cx, cy, ry;
-    uint32_t pel;
-    bool ring, clipped;  // clipped: the extent cuts off a side
-    LONG left, right;    // the extent's columns
+// A ring's or disc's pels in the row dy rows from its centre: the columns
+// [-hi, -lo] and [lo, hi] from the centre column, one span when lo is 0.
+// Small, so that the tables of a hundred rings stay in the cache while the
+// rows stream past.
+struct RowSpans {
+    uint16_t hi, lo;
 };
-TabledEllipse Tabled(const Prim& p, const int32_t* halfWidths);
+// The spans of rows 0 .. ry of a ring or disc, for drawing it over many
+// rows; empty where a table does not pay (other kinds, huge radii).
+std::vector<RowSpans> SpanTable(const Prim& p);
+using SpanKey = std::tuple<Prim::Kind, int64_t, int64_t>;  // kind, rx, ry
+using SpanTables = std::map<SpanKey, std::vector<RowSpans>>;
+
+// Draws the primitive's pels in rows [y0, y1); spans is the primitive's
+// table or null.
+void DrawRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const RowSpans* spans = nullptr);
+// Row y of each of n rings or discs with their tables, in order, the row at
+// `row`: the fast form for drawing many of them row after row. All n are
+// clipped or none is.
+struct TabledEllipse {
+    const RowSpans* spans;
+    int64_t cx, cy;
+    uint32_t pel;
+    bool clipped;      // the extent cuts off a side
+    LONG left, right;  // the extent's columns
+};
+TabledEllipse Tabled(const Prim& p, const RowSpans* spans);
 void EllipsesRow(uint8_t* row, PixelFormat f, int32_t y, const TabledEllipse* e, size_t n);
 inline void Draw(Surface& s, const Prim& p) { DrawRows(ViewOf(s), p, p.extent.yBottom, p.extent.yTop); }
 

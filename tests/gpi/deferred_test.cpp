@@ -56,6 +56,15 @@ void DrawSequence(Canvas& c, Canvas& tile, unsigned seed) {
     }
 }
 
+LONG RowsDiffering(const Canvas& late, const Canvas& now) {
+    const pm::Surface* a = pm::gpi::BitmapSurface(late.hbm);
+    const pm::Surface* b = pm::gpi::BitmapSurface(now.hbm);
+    LONG differ = 0;
+    for (LONG y = 0; y < a->Height(); ++y)
+        differ += std::memcmp(a->Row(y), b->Row(y), size_t(a->Width()) * pm::BytesPerPel(a->Format())) != 0;
+    return differ;
+}
+
 }  // namespace
 
 TEST(Deferred, SamePelsAsImmediateDrawing) {
@@ -70,11 +79,25 @@ TEST(Deferred, SamePelsAsImmediateDrawing) {
             DrawSequence(now, nowTile, seed);
             pm::gpi::SetDeferred(true);
             DrawSequence(late, lateTile, seed);
-            const pm::Surface* a = pm::gpi::BitmapSurface(late.hbm);
-            const pm::Surface* b = pm::gpi::BitmapSurface(now.hbm);
-            LONG differ = 0;
-            for (LONG y = 0; y < h; ++y)
-                differ += std::memcmp(a->Row(y), b->Row(y), size_t(w) * pm::BytesPerPel(a->Format())) != 0;
-            EXPECT_EQ(differ, 0) << w << "x" << h << " at " << bits << " bits, seed " << seed;
+            EXPECT_EQ(RowsDiffering(late, now), 0) << w << "x" << h << " at " << bits << " bits, seed " << seed;
         }
+}
+
+// Rings that follow each other are drawn together, row by row; one cut off
+// at a side after one that is not must still keep to the bitmap's columns.
+TEST(Deferred, RingPastASideAfterOneInside) {
+    Canvas late(1500, 800, 32), now(1500, 800, 32);
+    for (Canvas* c : {&now, &late}) {
+        pm::gpi::SetDeferred(c == &late);
+        c->Clear(CLR_BLUE);
+        GpiSetColor(c->hps, CLR_WHITE);
+        ARCPARAMS arc = {100, 100, 0, 0};
+        GpiSetArcParams(c->hps, &arc);
+        for (LONG x : {750, 20, 1480}) {
+            c->Move(x, 400);
+            GpiFullArc(c->hps, DRO_OUTLINE, MAKEFIXED(1, 0));
+        }
+    }
+    pm::gpi::SetDeferred(true);
+    EXPECT_EQ(RowsDiffering(late, now), 0);
 }
