@@ -1,12 +1,14 @@
 // The platform's one rectangle: RECTL, half-open (left and bottom inside,
 // right and top outside), as window management defines it. The legacy
 // inclusive forms (a box's two corners, a line's end points) become one with
-// FromCorners where they enter. An empty result is always {0, 0, 0, 0}.
+// FromCorners where they enter. An empty intersection or union is always
+// {0, 0, 0, 0}.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "pm.h"
 
@@ -37,6 +39,13 @@ inline RECTL Translate(const RECTL& r, LONG dx, LONG dy) {
     return RECTL{move(r.xLeft, dx), move(r.yBottom, dy), move(r.xRight, dx), move(r.yTop, dy)};
 }
 
+// Moved in by dx at the left and right, dy at the bottom and top (out where
+// negative); inverted, so empty, once the sides pass each other.
+inline RECTL Inset(const RECTL& r, LONG dx, LONG dy) {
+    return RECTL{r.xLeft + dx, r.yBottom + dy, r.xRight - dx, r.yTop - dy};
+}
+inline RECTL Inset(const RECTL& r, LONG d) { return Inset(r, d, d); }
+
 inline bool Contains(const RECTL& r, POINTL p) {
     return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
 }
@@ -44,6 +53,15 @@ inline bool Contains(const RECTL& r, POINTL p) {
 // Overlapping or sharing an edge: merging the two covers no pel twice.
 inline bool Touch(const RECTL& a, const RECTL& b) {
     return a.xLeft <= b.xRight && b.xLeft <= a.xRight && a.yBottom <= b.yTop && b.yBottom <= a.yTop;
+}
+
+// More than `most` rectangles become the one that bounds them all: beyond
+// that, one larger area costs less to handle than many small ones.
+inline void BoundIfMoreThan(std::vector<RECTL>& rects, size_t most) {
+    if (rects.size() <= most) return;
+    RECTL box{0, 0, 0, 0};
+    for (const RECTL& r : rects) box = Union(box, r);
+    rects.assign(1, box);
 }
 
 // The pels from corner a to corner b, both included, in either order.

@@ -1,6 +1,6 @@
 #include "display/frame_history.h"
 
-#include <algorithm>
+#include "base/rect.h"
 
 namespace pm::display {
 
@@ -18,12 +18,7 @@ void FrameHistory::Shown() {
         if (b == current_) continue;
         std::vector<RECTL>& missed = missed_[b];
         missed.insert(missed.end(), own_.begin(), own_.end());
-        if (missed.size() <= kMostMissed) continue;
-        RECTL box = missed.front();
-        for (const RECTL& m : missed)
-            box = RECTL{std::min(box.xLeft, m.xLeft), std::min(box.yBottom, m.yBottom), std::max(box.xRight, m.xRight),
-                        std::max(box.yTop, m.yTop)};
-        missed.assign(1, box);
+        BoundIfMoreThan(missed, kMostMissed);
     }
     own_.clear();
 }

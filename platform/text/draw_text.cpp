@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/last_error.h"
+#include "base/rect.h"
 #include "gpi/target.h"
 #include "pm.h"
 #include "text/font.h"
@@ -66,29 +67,16 @@ Break FirstLine(const Font& font, std::string_view text, bool mnemonics, LONG ma
     return {end, consumed};
 }
 
-// Inclusive-exclusive box in space coordinates.
-struct Box {
-    LONG x0, y0, x1, y1;
-    bool Empty() const { return x0 >= x1 || y0 >= y1; }
-    Box Union(const Box& o) const {
-        if (Empty()) return o;
-        if (o.Empty()) return *this;
-        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-    }
-    Box Intersect(const Box& o) const {
-        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-    }
-};
-
-// Coverage of the line's ink inside `clip`; mask row 0 is the box's top row.
+// Coverage of the line's ink inside a box (space coordinates); mask row 0
+// is the box's top row.
 class Mask {
 public:
-    explicit Mask(const Box& box)
-        : box_(box), data_(box.Empty() ? 0 : size_t(box.x1 - box.x0) * size_t(box.y1 - box.y0)) {}
+    explicit Mask(const RECTL& box)
+        : box_(box), data_(IsEmpty(box) ? 0 : size_t(box.xRight - box.xLeft) * size_t(box.yTop - box.yBottom)) {}
 
     void Put(LONG x, LONG y, uint8_t coverage) {
-        if (x < box_.x0 || x >= box_.x1 || y < box_.y0 || y >= box_.y1) return;
-        uint8_t& v = data_[size_t(box_.y1 - 1 - y) * Pitch() + size_t(x - box_.x0)];
+        if (!Contains(box_, POINTL{x, y})) return;
+        uint8_t& v = data_[size_t(box_.yTop - 1 - y) * Pitch() + size_t(x - box_.xLeft)];
         v = std::max(v, coverage);
     }
     // Greyed text: the colour blended 40 % over what is there, which keeps
@@ -97,29 +85,29 @@ public:
         for (uint8_t& v : data_) v = uint8_t(v * 2 / 5);
     }
     void Blend(HPS hps) const {
-        if (!box_.Empty())
-            pm::gpi::BlendMask(hps, box_.x0, box_.y0, data_.data(), int(Pitch()), int(box_.y1 - box_.y0),
-                               int(Pitch()));
+        if (!IsEmpty(box_))
+            pm::gpi::BlendMask(hps, box_.xLeft, box_.yBottom, data_.data(), int(Pitch()),
+                               int(box_.yTop - box_.yBottom), int(Pitch()));
     }
 
 private:
-    size_t Pitch() const { return size_t(box_.x1 - box_.x0); }
-    Box box_;
+    size_t Pitch() const { return size_t(box_.xRight - box_.xLeft); }
+    RECTL box_;
     std::vector<uint8_t> data_;
 };
 
-Box InkBox(const Glyph& g, LONG pen, LONG baseline) {
+RECTL InkBox(const Glyph& g, LONG pen, LONG baseline) {
     return {pen + g.left, baseline + g.top - g.height, pen + g.left + g.width, baseline + g.top};
 }
 
-Box UnderlineBox(const Font& font, const Glyph& g, LONG pen, LONG baseline) {
+RECTL UnderlineBox(const Font& font, const Glyph& g, LONG pen, LONG baseline) {
     const LONG y = baseline - font.underlineDrop;
     if (g.width > 0) return {pen + g.left, y, pen + g.left + g.width, y + 1};
     return {pen, y, pen + g.advance, y + 1};
 }
 
 void EraseRect(HPS hps, const RECTL& r, LONG colour) {
-    if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return;
+    if (IsEmpty(r)) return;
     POINTL position{};
     GpiQueryCurrentPosition(hps, &position);
     GpiSetColor(hps, colour);
@@ -184,25 +172,25 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
     if (flCmd & DT_ERASERECT) EraseRect(hps, r, clrBack);
 
     // Where ink falls, within the rectangle.
-    Box ink{0, 0, 0, 0};
+    RECTL ink{0, 0, 0, 0};
     LONG x = pen;
     for (size_t i = 0; i < line.chars.size(); ++i) {
         const Glyph& g = font->For(static_cast<unsigned char>(line.chars[i]));
-        ink = ink.Union(InkBox(g, x, baseline));
-        if (int(i) == line.mnemonic) ink = ink.Union(UnderlineBox(*font, g, x, baseline));
+        ink = pm::Union(ink, InkBox(g, x, baseline));
+        if (int(i) == line.mnemonic) ink = pm::Union(ink, UnderlineBox(*font, g, x, baseline));
         x += g.advance;
     }
-    Mask mask(ink.Intersect({r.xLeft, r.yBottom, r.xRight, r.yTop}));
+    Mask mask(pm::Intersect(ink, r));
     x = pen;
     for (size_t i = 0; i < line.chars.size(); ++i) {
         const Glyph& g = font->For(static_cast<unsigned char>(line.chars[i]));
-        const Box b = InkBox(g, x, baseline);
+        const RECTL b = InkBox(g, x, baseline);
         for (int32_t gy = 0; gy < g.height; ++gy)
             for (int32_t gx = 0; gx < g.width; ++gx)
-                if (uint8_t c = g.coverage[size_t(gy) * g.width + gx]) mask.Put(b.x0 + gx, b.y1 - 1 - gy, c);
+                if (uint8_t c = g.coverage[size_t(gy) * g.width + gx]) mask.Put(b.xLeft + gx, b.yTop - 1 - gy, c);
         if (int(i) == line.mnemonic) {
-            const Box u = UnderlineBox(*font, g, x, baseline);
-            for (LONG ux = u.x0; ux < u.x1; ++ux) mask.Put(ux, u.y0, 255);
+            const RECTL u = UnderlineBox(*font, g, x, baseline);
+            for (LONG ux = u.xLeft; ux < u.xRight; ++ux) mask.Put(ux, u.yBottom, 255);
         }
         x += g.advance;
     }

@@ -7,7 +7,7 @@ namespace pm::win {
 
 namespace {
 
-constexpr size_t kMaxDamageRects = 16;  // beyond this their bounding box is cheaper
+constexpr size_t kMaxDamageRects = 16;  // more are composed as their bounding box
 
 void FillRow(uint8_t* row, LONG count, uint32_t pel, int bpp) {
     if (bpp == 4) {
@@ -89,11 +89,7 @@ void DamageScreen(const Held& lock, RECTL r) {
         }
     }
     damage.push_back(r);
-    if (damage.size() > kMaxDamageRects) {
-        RECTL box = damage.front();
-        for (const RECTL& each : damage) box = Union(box, each);
-        damage.assign(1, box);
-    }
+    BoundIfMoreThan(damage, kMaxDamageRects);
     // The queue serving the display may be waiting for input: it must compose.
     if (Queue* pump = FindQueue(lock, lock->pump); pump && pump->thread != std::this_thread::get_id())
         NotifyQueue(lock, *pump);
@@ -102,7 +98,7 @@ void DamageScreen(const Held& lock, RECTL r) {
 void DamageWindow(const Held& lock, HWND hwnd) {
     Window* w = FindQuiet(lock, hwnd);
     if (!w || !IsTopLevel(*w)) return;
-    DamageScreen(lock, RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy});
+    DamageScreen(lock, w->InParent());
 }
 
 void SyncDisplay(const Held& lock) {

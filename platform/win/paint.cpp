@@ -10,14 +10,14 @@ namespace {
 RECTL VisibleInTop(const Held& lock, HWND hwnd) {
     Window* w = FindQuiet(lock, hwnd);
     POINTL o = OriginInTopLevel(lock, hwnd);
-    RECTL r{o.x, o.y, o.x + w->cx, o.y + w->cy};
+    RECTL r = Translate(w->Area(), o.x, o.y);
     for (HWND h = w->parent; Window* a = FindQuiet(lock, h); h = a->parent) {
         if (IsTopLevel(*a)) {
-            r = Intersect(r, RECTL{0, 0, a->cx, a->cy});
+            r = Intersect(r, a->Area());
             break;
         }
         POINTL ao = OriginInTopLevel(lock, h);
-        r = Intersect(r, RECTL{ao.x, ao.y, ao.x + a->cx, ao.y + a->cy});
+        r = Intersect(r, Translate(a->Area(), ao.x, ao.y));
     }
     return r;
 }
@@ -88,7 +88,7 @@ namespace pm::win {
 void InvalidateLocked(const Held& lock, HWND hwnd, const RECTL* rect, bool children) {
     Window* w = FindQuiet(lock, hwnd);
     if (!w) return;
-    RECTL r = RECTL{0, 0, w->cx, w->cy};
+    RECTL r = w->Area();
     if (rect) r = Intersect(r, *rect);
     if (!IsEmpty(r)) {
         w->update = w->invalid ? Union(w->update, r) : r;
@@ -129,7 +129,7 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
     Held lock;
     Window* w = Find(lock, hwnd);
     if (!w) return 0;
-    RECTL update = w->invalid ? Intersect(w->update, RECTL{0, 0, w->cx, w->cy}) : RECTL{0, 0, 0, 0};
+    RECTL update = w->invalid ? Intersect(w->update, w->Area()) : RECTL{0, 0, 0, 0};
     w->invalid = false;
     // Children are painted after their parent, so whatever the parent draws
     // over them is drawn again; a WS_CLIPCHILDREN parent paints around them.
@@ -150,7 +150,7 @@ HPS WinGetPS(HWND hwnd) {
     Held lock;
     Window* w = Find(lock, hwnd);
     if (!w) return 0;
-    return OpenSpace(lock, hwnd, RECTL{0, 0, w->cx, w->cy});
+    return OpenSpace(lock, hwnd, w->Area());
 }
 
 BOOL WinReleasePS(HPS hps) { return CloseSpace(hps); }
@@ -203,7 +203,7 @@ BOOL WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, L
     }
     const RECTL r = *prcl;
     if (flCmd & DB_INTERIOR) {
-        RECTL inner{r.xLeft + cx, r.yBottom + cy, r.xRight - cx, r.yTop - cy};
+        const RECTL inner = Inset(r, cx, cy);
         if (!IsEmpty(inner) && !WinFillRect(hps, &inner, clrBack)) return FALSE;
     }
     if (cx == 0 && cy == 0) return TRUE;

@@ -7,8 +7,8 @@ using namespace pm::win;
 namespace {
 
 RECTL ScreenRect(const Held& lock, HWND hwnd, const Window& w) {
-    POINTL o = ScreenOrigin(lock, hwnd);
-    return RECTL{o.x, o.y, o.x + w.cx, o.y + w.cy};
+    const POINTL o = ScreenOrigin(lock, hwnd);
+    return Translate(w.Area(), o.x, o.y);
 }
 
 bool ValidBehind(const Held& lock, const Window& w, HWND behind) {
@@ -35,7 +35,7 @@ HWND HitTest(const Held& lock, HWND parent, POINTL p, bool children) {
     for (HWND h : ChildList(lock, parent)) {
         Window* w = FindQuiet(lock, h);
         if (!w || !(w->style & WS_VISIBLE) || w->minimized) continue;
-        if (p.x < w->x || p.y < w->y || p.x >= w->x + w->cx || p.y >= w->y + w->cy) continue;
+        if (!Contains(w->InParent(), p)) continue;
         if (!children) return h;
         HWND inner = HitTest(lock, h, POINTL{p.x - w->x, p.y - w->y}, true);
         return inner ? inner : h;
@@ -55,7 +55,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     const LONG oldCx = w->cx, oldCy = w->cy;
     const bool shownBefore = IsShown(lock, hwnd);
-    const RECTL oldRect = RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy};
+    const RECTL oldRect = w->InParent();
     const RECTL oldScreen = ScreenRect(lock, hwnd, *w);
     const ULONG oldStyle = w->style;
 
@@ -138,7 +138,7 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
         pm::SetLastError(PMERR_INVALID_PARAMETERS);
         return FALSE;
     }
-    *prclDest = RECTL{0, 0, w->cx, w->cy};
+    *prclDest = w->Area();
     return TRUE;
 }
 

@@ -39,6 +39,7 @@ namespace pm::win {
 
 // The rectangle helpers, also for the calls outside the namespace.
 using pm::Contains;
+using pm::Inset;
 using pm::Intersect;
 using pm::IsEmpty;
 using pm::Translate;
@@ -93,6 +94,8 @@ struct Window {
     USHORT id = 0;
     std::string text;
     LONG x = 0, y = 0, cx = 0, cy = 0;  // relative to the parent's origin
+    RECTL Area() const { return RECTL{0, 0, cx, cy}; }               // in its own coordinates
+    RECTL InParent() const { return RECTL{x, y, x + cx, y + cy}; }  // in its parent's
     std::vector<uint8_t> words;
     HMQ queue = 0;
     std::thread::id thread;

@@ -139,7 +139,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
         if (IsTopLevel(*w)) {
             DamageWindow(lock, hwnd);
         } else if (FindQuiet(lock, w->parent)) {
-            RECTL r{w->x, w->y, w->x + w->cx, w->y + w->cy};
+            const RECTL r = w->InParent();
             InvalidateLocked(lock, w->parent, &r, true);
         }
     }

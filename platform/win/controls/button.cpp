@@ -37,7 +37,7 @@ void Paint(HWND hwnd, const Button& b) {
     RECTL r = look::WindowRect(hwnd);
     if (style & BS_DEFAULT) {
         look::Outline(hps, r, look::kDark);
-        r = look::Inset(r, 1);
+        r = Inset(r, 1);
     }
     if (!(style & BS_NOBORDER)) {
         if (b.pressed) {
@@ -46,17 +46,12 @@ void Paint(HWND hwnd, const Button& b) {
             look::Bevel(hps, r, true, 2);
         }
     }
-    RECTL textRect = look::Inset(r, 2);
-    if (b.pressed) {  // the face moves with the press
-        textRect.xLeft += 1;
-        textRect.xRight += 1;
-        textRect.yBottom -= 1;
-        textRect.yTop -= 1;
-    }
+    RECTL textRect = Inset(r, 2);
+    if (b.pressed) textRect = Translate(textRect, 1, -1);  // the face moves with the press
     bool enabled = !(style & WS_DISABLED);
     look::Text(hps, look::WindowText(hwnd), textRect, enabled ? look::kText : look::kGreyText,
                DT_CENTER | DT_VCENTER | DT_MNEMONIC);
-    if (focused) look::FocusMark(hps, look::Inset(r, 3));
+    if (focused) look::FocusMark(hps, Inset(r, 3));
     WinEndPaint(hps);
 }
 

@@ -67,8 +67,6 @@ void Text(HPS hps, std::string_view text, RECTL r, LONG rgb, ULONG flags) {
     WinDrawText(hps, LONG(text.size()), text.data(), &r, rgb, 0, flags);
 }
 
-RECTL Inset(const RECTL& r, LONG d) { return RECTL{r.xLeft + d, r.yBottom + d, r.xRight - d, r.yTop - d}; }
-
 RECTL WindowRect(HWND hwnd) {
     RECTL r{0, 0, 0, 0};
     WinQueryWindowRect(hwnd, &r);

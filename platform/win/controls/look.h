@@ -32,7 +32,6 @@ void Bevel(HPS hps, const RECTL& r, bool raised, int width = 1);
 // A dotted rectangle just inside r.
 void FocusMark(HPS hps, const RECTL& r);
 void Text(HPS hps, std::string_view text, RECTL r, LONG rgb, ULONG flags);
-RECTL Inset(const RECTL& r, LONG d);
 // The pointer position of a mouse message, in the window's coordinates.
 inline POINTL MousePoint(MPARAM mp1) { return POINTL{SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))}; }
 

@@ -370,7 +370,7 @@ void Paint(HWND hwnd, const Menu& m) {
             look::Fill(hps, RECTL{w.xLeft, w.yBottom, w.xRight, w.yBottom + 1}, look::kShadow);
         } else {
             look::Outline(hps, w, look::kDark);
-            look::Bevel(hps, look::Inset(w, 1), true, 1);
+            look::Bevel(hps, Inset(w, 1), true, 1);
         }
         std::vector<RECTL> rects = Layout(hwnd, m);
         for (size_t i = 0; i < rects.size(); ++i) PaintItem(hps, (*m.items)[i], rects[i], int(i) == m.selected, !bar);

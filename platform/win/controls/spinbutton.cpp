@@ -90,7 +90,7 @@ void Triangle(HPS hps, const RECTL& r, bool up, LONG rgb) {
 void PaintArrow(HPS hps, const RECTL& r, bool up, bool held, bool enabled) {
     look::Fill(hps, r, look::kFace);
     look::Bevel(hps, r, !held, 1);
-    Triangle(hps, look::Inset(r, 1), up, enabled ? look::kText : look::kGreyText);
+    Triangle(hps, Inset(r, 1), up, enabled ? look::kText : look::kGreyText);
 }
 
 void Paint(HWND hwnd, const Spin& s) {
@@ -108,7 +108,7 @@ void Paint(HWND hwnd, const Spin& s) {
     textRect.xLeft += 4;
     textRect.xRight -= 3;
     look::Text(hps, s.model.Text(), textRect, enabled ? look::kText : look::kGreyText, align | DT_VCENTER);
-    if (WinQueryFocus(HWND_DESKTOP) == hwnd) look::FocusMark(hps, look::Inset(field, 2));
+    if (WinQueryFocus(HWND_DESKTOP) == hwnd) look::FocusMark(hps, Inset(field, 2));
     PaintArrow(hps, UpRect(r), true, s.held == Arrow::Up, enabled);
     PaintArrow(hps, DownRect(r), false, s.held == Arrow::Down, enabled);
     WinEndPaint(hps);
