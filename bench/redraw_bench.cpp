@@ -87,8 +87,11 @@ void BM_Gpi(benchmark::State& state, Pattern pattern, Screen s) {
     record.cyScreen = s.cy;
     record.lPattern = pattern;
     CreateBitmaps();
-    const pm::Surface* canvas = pm::gpi::BitmapSurface(record.hbmMemory);
-    if (!canvas || !canvas->Valid()) {
+    size_t bytes = 0;
+    // Not held while drawing: a canvas whose pels are held is copied before it is drawn on.
+    if (const auto canvas = pm::gpi::BitmapSurface(record.hbmMemory); canvas && canvas->Valid())
+        bytes = canvas->SizeBytes();
+    if (!bytes) {
         state.SkipWithError("no canvas");
         return;
     }
@@ -100,7 +103,7 @@ void BM_Gpi(benchmark::State& state, Pattern pattern, Screen s) {
         benchmark::DoNotOptimize(pm::gpi::BitmapSurface(record.hbmMemory));
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(canvas->SizeBytes()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
     GpiDestroyPS(record.hpsMemory);
     GpiDeleteBitmap(record.hbmMemory);
     pPrgData = nullptr;

@@ -70,11 +70,11 @@ size_t MaxBitmapBytes() {
     return std::min<size_t>(size_t(1) << 31, half);
 }
 
-const Surface* BitmapSurface(HBITMAP hbm) {
+std::shared_ptr<const Surface> BitmapSurface(HBITMAP hbm) {
     auto bm = Bitmaps().Get(hbm);
     if (!bm) return nullptr;
     FlushBitmap(*bm);
-    return bm->surface.get();
+    return bm->surface;
 }
 
 }  // namespace pm::gpi

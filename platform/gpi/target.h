@@ -25,9 +25,10 @@ bool ReleaseWindowPS(HPS hps, HWND* owner, RECTL* clip);
 // the host. GpiCreateBitmap refuses more with PMERR_BITMAP_TOO_LARGE.
 size_t MaxBitmapBytes();
 
-// The surface a bitmap holds, or null for a bad handle (image export,
-// bitmap controls).
-const Surface* BitmapSurface(HBITMAP hbm);
+// A bitmap's pels as they are now, kept while held; null for a bad handle
+// (image export, bitmap controls). Drawing on the bitmap while they are
+// held copies it first, so let go before drawing on it again.
+std::shared_ptr<const Surface> BitmapSurface(HBITMAP hbm);
 
 // Blends an 8-bit coverage mask (0 transparent .. 255 opaque) in the space's
 // current colour, the mask's top row at y + h - 1 (text drawing).

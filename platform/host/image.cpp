@@ -5,7 +5,7 @@
 namespace pm::host {
 
 bool WriteBitmapPng(HBITMAP hbm, RECTL area, const std::string& path, std::string* error) {
-    const Surface* pels = gpi::BitmapSurface(hbm);
+    const auto pels = gpi::BitmapSurface(hbm);
     if (!pels) {
         if (error) *error = "no bitmap to write";
         return false;

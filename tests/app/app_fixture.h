@@ -124,7 +124,7 @@ protected:
 
     // The canvas holds the image in every pel of the screen area.
     static bool CanvasHolds(const model::Image& image) {
-        const pm::Surface* canvas = pm::gpi::BitmapSurface(pPrgData->hbmMemory);
+        const auto canvas = pm::gpi::BitmapSurface(pPrgData->hbmMemory);
         if (!canvas) return false;
         const uint32_t kept = canvas->Format() == pm::PixelFormat::Rgb565 ? 0xF8FCF8u : 0xFFFFFFu;
         for (LONG y = 0; y < image.cy; ++y)

@@ -20,7 +20,7 @@ protected:
             ExpectScreen(Showing(pPrgData->lBackground, pPrgData->lPattern), "the image");
             return;
         }
-        const pm::Surface* canvas = pm::gpi::BitmapSurface(pPrgData->hbmMemory);
+        const auto canvas = pm::gpi::BitmapSurface(pPrgData->hbmMemory);
         ASSERT_NE(canvas, nullptr);
         pm::Surface screen = display_->Screenshot();
         for (LONG y = 0; y < screen.Height(); ++y)

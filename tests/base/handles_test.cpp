@@ -1,11 +1,13 @@
 // Stale handles after many create/destroy cycles: the table alone, and the
-// calls that take window and presentation-space handles.
+// calls that take window and presentation-space handles; what a lookup hands
+// out stays alive while it is held.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "base/handle_table.h"
+#include "gpi/gpi_fixture.h"
 #include "pm.h"
 
 namespace {
@@ -81,6 +83,23 @@ TEST(StaleHandles, WindowAfterManyCycles) {
     EXPECT_EQ(ERRORIDERROR(WinGetLastError(hab)), PMERR_INVALID_HWND);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
+}
+
+// A bitmap's pels, looked up, stay alive and as they were while held, though
+// the bitmap is drawn on and deleted meanwhile.
+TEST(HeldLookups, BitmapPelsOutliveDrawingAndDeletion) {
+    auto canvas = std::make_unique<gpi_test::Canvas>(8, 4);
+    canvas->Clear(CLR_RED);
+    const auto held = pm::gpi::BitmapSurface(canvas->hbm);
+    ASSERT_NE(held, nullptr);
+    canvas->Clear(CLR_BLUE);
+    const auto now = pm::gpi::BitmapSurface(canvas->hbm);
+    EXPECT_EQ(pm::RgbFromPel(now->Format(), now->PelAt(7, 3)), 0x0000FFu);
+    const HBITMAP hbm = canvas->hbm;
+    canvas.reset();
+    EXPECT_EQ(pm::gpi::BitmapSurface(hbm), nullptr);
+    EXPECT_EQ(pm::RgbFromPel(held->Format(), held->PelAt(0, 0)), 0xFF0000u);
+    EXPECT_EQ(pm::RgbFromPel(held->Format(), held->PelAt(7, 3)), 0xFF0000u);
 }
 
 }  // namespace

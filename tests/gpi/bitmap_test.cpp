@@ -84,7 +84,7 @@ TEST(Bitmap, InitialDataIn24And8Bits) {
         BITMAPINFOHEADER2 h = Header(3, 2, bits);
         HBITMAP hbm = GpiCreateBitmap(c.hps, &h, CBM_INIT, const_cast<BYTE*>(rows24.data()), &info);
         ASSERT_NE(hbm, HBM_ERROR);
-        const pm::Surface* s = pm::gpi::BitmapSurface(hbm);
+        const auto s = pm::gpi::BitmapSurface(hbm);
         auto at = [&](int x, int y) { return pm::RgbFromPel(s->Format(), s->PelAt(x, y)); };
         if (bits == 32) {
             EXPECT_EQ(at(0, 0), 0x030201u);
@@ -110,7 +110,7 @@ TEST(Bitmap, InitialDataIn24And8Bits) {
     BITMAPINFOHEADER2 h = Header(3, 2, 24);
     HBITMAP hbm = GpiCreateBitmap(c.hps, &h, CBM_INIT, const_cast<BYTE*>(rows8.data()), &table.head);
     ASSERT_NE(hbm, HBM_ERROR);
-    const pm::Surface* s = pm::gpi::BitmapSurface(hbm);
+    const auto s = pm::gpi::BitmapSurface(hbm);
     EXPECT_EQ(s->PelAt(0, 0), 0xCCBBAAu);
     EXPECT_EQ(s->PelAt(1, 0), 0x302010u);
     EXPECT_EQ(s->PelAt(1, 1), 0xCCBBAAu);

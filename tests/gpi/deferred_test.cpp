@@ -57,8 +57,8 @@ void DrawSequence(Canvas& c, Canvas& tile, unsigned seed) {
 }
 
 LONG RowsDiffering(const Canvas& late, const Canvas& now) {
-    const pm::Surface* a = pm::gpi::BitmapSurface(late.hbm);
-    const pm::Surface* b = pm::gpi::BitmapSurface(now.hbm);
+    const auto a = pm::gpi::BitmapSurface(late.hbm);
+    const auto b = pm::gpi::BitmapSurface(now.hbm);
     LONG differ = 0;
     for (LONG y = 0; y < a->Height(); ++y)
         differ += std::memcmp(a->Row(y), b->Row(y), size_t(a->Width()) * pm::BytesPerPel(a->Format())) != 0;

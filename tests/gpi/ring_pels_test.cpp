@@ -27,7 +27,7 @@ bool ModelPel(int64_t x, int64_t y, int64_t rx, int64_t ry, bool filled) {
 // Pels of the bitmap that differ from the model in the rectangle around the
 // ellipse (the rest must stay black), or -1 when pels outside it were drawn.
 long Differences(const Canvas& c, LONG cx, LONG cy, LONG rx, LONG ry, bool filled) {
-    const pm::Surface* s = pm::gpi::BitmapSurface(c.hbm);
+    const auto s = pm::gpi::BitmapSurface(c.hbm);
     long differ = 0, lit = 0, modelLit = 0;
     for (LONG y = 0; y < c.cy; ++y)
         for (LONG x = 0; x < c.cx; ++x) {

@@ -52,9 +52,9 @@ protected:
         ChangePattern();
     }
 
-    const pm::Surface* Canvas() const { return pm::gpi::BitmapSurface(record.hbmMemory); }
+    std::shared_ptr<const pm::Surface> Canvas() const { return pm::gpi::BitmapSurface(record.hbmMemory); }
     uint32_t At(LONG x, LONG y) const {
-        const pm::Surface* s = Canvas();
+        const auto s = Canvas();
         return pm::RgbFromPel(s->Format(), s->PelAt(x, y));
     }
     // Columns whose pels from y 0 to cyScreen all have the colour.

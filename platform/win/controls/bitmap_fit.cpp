@@ -10,7 +10,7 @@ namespace pm::win {
 HBITMAP FitBitmap(HPS hps, HMODULE hmod, ULONG id, LONG cx, LONG cy) {
     if (cx <= 0 || cy <= 0) return NULLHANDLE;
     HBITMAP natural = GpiLoadBitmap(hps, hmod, id, 0, 0);
-    const Surface* src = natural ? pm::gpi::BitmapSurface(natural) : nullptr;
+    const auto src = natural ? pm::gpi::BitmapSurface(natural) : nullptr;
     if (!src || src->Width() <= 0 || src->Height() <= 0) {
         if (natural) GpiDeleteBitmap(natural);
         return NULLHANDLE;

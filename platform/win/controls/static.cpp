@@ -42,7 +42,7 @@ void PaintBitmap(HWND hwnd, HPS hps, Static& s, const RECTL& r) {
         s.loadedFor = key;
         if (ULONG id = BitmapId(text)) s.bitmap = FitBitmap(hps, DialogModule(hwnd), id, r.xRight, r.yTop);
     }
-    const Surface* pels = s.bitmap ? pm::gpi::BitmapSurface(s.bitmap) : nullptr;
+    const auto pels = s.bitmap ? pm::gpi::BitmapSurface(s.bitmap) : nullptr;
     if (!pels) return;
     // centred in the control
     LONG x = (r.xRight - pels->Width()) / 2, y = (r.yTop - pels->Height()) / 2;
