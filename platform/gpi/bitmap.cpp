@@ -20,16 +20,12 @@ constexpr ULONG kMaxHeader = sizeof(BITMAPINFOHEADER2);
 // Rows of the legacy layout are padded to 4 bytes.
 size_t LegacyStride(uint64_t cx, unsigned bits) { return size_t((cx * bits + 31) / 32 * 4); }
 
-bool ReadInitData(Surface& s, const BYTE* data, const BITMAPINFO2* info) {
+Result<void> ReadInitData(Surface& s, const BYTE* data, const BITMAPINFO2* info) {
     if (!info || info->cbFix < kMinHeader || info->cbFix > kMaxHeader || info->cPlanes != 1 ||
-        (info->cBitCount != 24 && info->cBitCount != 8)) {
-        SetLastError(PMERR_INV_INFO_TABLE);
-        return false;
-    }
-    if (info->cx == 0 || info->cy == 0 || info->cx > 0xFFFF || info->cy > 0xFFFF) {
-        SetLastError(PMERR_INV_BITMAP_DIMENSION);
-        return false;
-    }
+        (info->cBitCount != 24 && info->cBitCount != 8))
+        return Failure{"initial data: not a 1-plane 8- or 24-bit table", PMERR_INV_INFO_TABLE};
+    if (info->cx == 0 || info->cy == 0 || info->cx > 0xFFFF || info->cy > 0xFFFF)
+        return Failure{"initial data: no width or height, or more than 65535", PMERR_INV_BITMAP_DIMENSION};
     // The colour table follows the header at cbFix; cclrUsed (byte 32 of the
     // header, when cbFix covers it) bounds it, else all 256. Entries are read
     // only when a pel refers to them, so a short table that the pels never
@@ -59,7 +55,35 @@ bool ReadInitData(Surface& s, const BYTE* data, const BITMAPINFO2* info) {
             StorePel(out, f, x, PelFromRgb(f, rgb));
         }
     }
-    return true;
+    return {};
+}
+
+// A bitmap as the header asks, cleared or with the initial data.
+Result<std::unique_ptr<Bitmap>> NewBitmap(const BITMAPINFOHEADER2* header, ULONG options, const BYTE* data,
+                                          const BITMAPINFO2* info) {
+    if (!header || header->cbFix < kMinHeader || header->cbFix > kMaxHeader)
+        return Failure{"no header, or one of a size not known", PMERR_INV_INFO_TABLE};
+    if ((options & ~ULONG(CBM_INIT)) != 0) return Failure{"options other than CBM_INIT", PMERR_INVALID_FLAG};
+    const USHORT bits = header->cBitCount;
+    if (header->cPlanes != 1 || (bits != 16 && bits != 24 && bits != 32))
+        return Failure{"not 1 plane of 16, 24 or 32 bits", PMERR_INV_BITMAP_FORMAT};
+    const PixelFormat f = bits == 16 ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888;
+    const uint64_t cx = header->cx, cy = header->cy;
+    if (cx == 0 || cy == 0 || cx > uint64_t(kMaxSurfaceSide) || cy > uint64_t(kMaxSurfaceSide))
+        return Failure{"no width or height, or more than a surface takes", PMERR_INV_BITMAP_DIMENSION};
+    if (cx * uint64_t(BytesPerPel(f)) * cy > MaxBitmapBytes())
+        return Failure{"larger than a bitmap may be", PMERR_BITMAP_TOO_LARGE};
+    if ((options & CBM_INIT) && !data) return Failure{"CBM_INIT without data", PMERR_INVALID_PARAMETERS};
+    auto bm = std::make_unique<Bitmap>();
+    *bm->surface = Surface(int32_t(cx), int32_t(cy), f);
+    if (!bm->surface->Valid()) return Failure{"out of memory", PMERR_INSUFFICIENT_MEMORY};
+    bm->bitCount = bits;
+    // defined contents, so nothing of earlier allocations ever shows
+    std::memset(bm->surface->Data(), 0, bm->surface->SizeBytes());
+    if (options & CBM_INIT) {
+        if (auto read = ReadInitData(*bm->surface, data, info); !read) return read.Error();
+    }
+    return bm;
 }
 
 }  // namespace
@@ -80,50 +104,17 @@ std::shared_ptr<const Surface> BitmapSurface(HBITMAP hbm) {
 }  // namespace pm::gpi
 
 using namespace pm::gpi;
-using pm::PixelFormat;
 using pm::SetLastError;
 
 HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PBYTE pbInitData,
                         PBITMAPINFO2 pbmiInfoTable) {
     if (!FindPs(hps)) return HBM_ERROR;
-    if (!pbmpNew || pbmpNew->cbFix < kMinHeader || pbmpNew->cbFix > kMaxHeader) {
-        SetLastError(PMERR_INV_INFO_TABLE);
+    auto bm = NewBitmap(pbmpNew, flOptions, pbInitData, pbmiInfoTable);
+    if (!bm) {
+        SetLastError(bm.Error());
         return HBM_ERROR;
     }
-    if ((flOptions & ~ULONG(CBM_INIT)) != 0) {
-        SetLastError(PMERR_INVALID_FLAG);
-        return HBM_ERROR;
-    }
-    const USHORT bits = pbmpNew->cBitCount;
-    if (pbmpNew->cPlanes != 1 || (bits != 16 && bits != 24 && bits != 32)) {
-        SetLastError(PMERR_INV_BITMAP_FORMAT);
-        return HBM_ERROR;
-    }
-    const PixelFormat f = bits == 16 ? PixelFormat::Rgb565 : PixelFormat::Xrgb8888;
-    const uint64_t cx = pbmpNew->cx, cy = pbmpNew->cy;
-    if (cx == 0 || cy == 0 || cx > uint64_t(pm::kMaxSurfaceSide) || cy > uint64_t(pm::kMaxSurfaceSide)) {
-        SetLastError(PMERR_INV_BITMAP_DIMENSION);
-        return HBM_ERROR;
-    }
-    if (cx * uint64_t(pm::BytesPerPel(f)) * cy > MaxBitmapBytes()) {
-        SetLastError(PMERR_BITMAP_TOO_LARGE);
-        return HBM_ERROR;
-    }
-    if ((flOptions & CBM_INIT) && !pbInitData) {
-        SetLastError(PMERR_INVALID_PARAMETERS);
-        return HBM_ERROR;
-    }
-    auto bm = std::make_unique<Bitmap>();
-    *bm->surface = pm::Surface(int32_t(cx), int32_t(cy), f);
-    if (!bm->surface->Valid()) {
-        SetLastError(PMERR_INSUFFICIENT_MEMORY);
-        return HBM_ERROR;
-    }
-    bm->bitCount = bits;
-    // defined contents, so nothing of earlier allocations ever shows
-    std::memset(bm->surface->Data(), 0, bm->surface->SizeBytes());
-    if ((flOptions & CBM_INIT) && !ReadInitData(*bm->surface, pbInitData, pbmiInfoTable)) return HBM_ERROR;
-    HBITMAP hbm = Bitmaps().Add(std::move(bm));
+    HBITMAP hbm = Bitmaps().Add(std::move(*bm));
     if (!hbm) {
         SetLastError(PMERR_INSUFFICIENT_MEMORY);
         return HBM_ERROR;

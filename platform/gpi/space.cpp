@@ -15,16 +15,15 @@ PixelFormat DeviceFormat() { return ScreenFormat(); }
 
 namespace {
 
-HPS AddSpace(std::unique_ptr<Ps> ps) {
+Result<HPS> AddSpace(std::unique_ptr<Ps> ps) {
     ps->table = DefaultColorTable();
-    HPS hps = Spaces().Add(std::move(ps));
-    if (!hps) SetLastError(PMERR_INSUFFICIENT_MEMORY);
-    return hps;
+    if (HPS hps = Spaces().Add(std::move(ps))) return hps;
+    return Failure{"no handle left for a space", PMERR_INSUFFICIENT_MEMORY};
 }
 
 }  // namespace
 
-HPS CreateWindowPS(std::shared_ptr<Surface> surface, POINTL origin, RECTL clip, HWND owner) {
+Result<HPS> CreateWindowPS(std::shared_ptr<Surface> surface, POINTL origin, RECTL clip, HWND owner) {
     auto ps = std::make_unique<Ps>();
     ps->owner = owner;
     ps->format = surface->Format();
@@ -38,15 +37,10 @@ void SetWindowPSClip(HPS hps, RECTL clip) {
     if (auto ps = Spaces().Get(hps); ps && ps->window) ps->clip = clip;
 }
 
-bool ReleaseWindowPS(HPS hps, HWND* owner, RECTL* clip) {
+Result<ReleasedSpace> ReleaseWindowPS(HPS hps) {
     auto ps = Spaces().Get(hps);
-    if (!ps || !ps->window || !Spaces().Remove(hps)) {
-        SetLastError(PMERR_INVALID_HPS);
-        return false;
-    }
-    *owner = ps->owner;
-    *clip = ps->clip;
-    return true;
+    if (!ps || !ps->window || !Spaces().Remove(hps)) return Failure{"not a window's space", PMERR_INVALID_HPS};
+    return ReleasedSpace{ps->owner, ps->clip};
 }
 
 }  // namespace pm::gpi
@@ -94,7 +88,12 @@ HPS GpiCreatePS(HAB hab, HDC hdc, PSIZEL psizlSize, ULONG flOptions) {
     auto ps = std::make_unique<Ps>();
     ps->dc = hdc;
     ps->format = dc->format;
-    return AddSpace(std::move(ps));
+    auto hps = AddSpace(std::move(ps));
+    if (!hps) {
+        SetLastError(hps.Error());
+        return NULLHANDLE;
+    }
+    return *hps;
 }
 
 BOOL GpiDestroyPS(HPS hps) {

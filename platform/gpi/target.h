@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/result.h"
 #include "base/surface.h"
 #include "pm.h"
 
@@ -14,11 +15,15 @@ namespace pm::gpi {
 // clip: the drawable part, in surface coordinates (inclusive-exclusive).
 // The space shares the surface, so it stays valid when the window drops it.
 // owner: the window it was made for, handed back by ReleaseWindowPS.
-HPS CreateWindowPS(std::shared_ptr<Surface> surface, POINTL origin, RECTL clip, HWND owner = NULLHANDLE);
+Result<HPS> CreateWindowPS(std::shared_ptr<Surface> surface, POINTL origin, RECTL clip, HWND owner = NULLHANDLE);
 void SetWindowPSClip(HPS hps, RECTL clip);
-// Destroys a window space and tells its owner and clip; false (with
-// PMERR_INVALID_HPS) for any other handle.
-bool ReleaseWindowPS(HPS hps, HWND* owner, RECTL* clip);
+// Destroys a window space and tells its owner and clip; fails with
+// PMERR_INVALID_HPS for any other handle.
+struct ReleasedSpace {
+    HWND owner = NULLHANDLE;
+    RECTL clip{0, 0, 0, 0};
+};
+Result<ReleasedSpace> ReleaseWindowPS(HPS hps);
 
 // The most bytes one bitmap may take: 2 GiB, and never more than half the
 // host's memory, beyond which the allocation either fails late or starves

@@ -22,8 +22,7 @@ RECTL VisibleInTop(const Held& lock, HWND hwnd) {
     return r;
 }
 
-// A space on the window's top-level surface, clipped to 'area' (window coordinates).
-HPS OpenSpace(const Held& lock, HWND hwnd, RECTL area) {
+pm::Result<HPS> NewSpace(const Held& lock, HWND hwnd, RECTL area) {
     HWND top = TopLevelOf(lock, hwnd);
     Window* t = FindQuiet(lock, top);
     POINTL origin = OriginInTopLevel(lock, hwnd);
@@ -36,11 +35,24 @@ HPS OpenSpace(const Held& lock, HWND hwnd, RECTL area) {
     return pm::gpi::CreateWindowPS(t->backing, origin, clip, top);
 }
 
+// A space on the window's top-level surface, clipped to 'area' (window coordinates).
+HPS OpenSpace(const Held& lock, HWND hwnd, RECTL area) {
+    auto hps = NewSpace(lock, hwnd, area);
+    if (!hps) {
+        pm::SetLastError(hps.Error());
+        return NULLHANDLE;
+    }
+    return *hps;
+}
+
 BOOL CloseSpace(HPS hps) {
-    HWND top = 0;
-    RECTL clip;
-    if (!pm::gpi::ReleaseWindowPS(hps, &top, &clip)) return FALSE;
+    auto released = pm::gpi::ReleaseWindowPS(hps);
+    if (!released) {
+        pm::SetLastError(released.Error());
+        return FALSE;
+    }
     Held lock;
+    const auto [top, clip] = *released;
     if (Window* t = FindQuiet(lock, top); t && IsShown(lock, top) && !IsEmpty(clip))
         DamageScreen(lock, Translate(clip, t->x, t->y));
     return TRUE;

@@ -243,8 +243,9 @@ TEST(Space, WindowSpaceDrawsShiftedAndClipped) {
     auto shared = std::make_shared<pm::Surface>(20, 20, pm::PixelFormat::Xrgb8888);
     pm::Surface& s = *shared;
     std::memset(s.Data(), 0, s.SizeBytes());
-    HPS hps = pm::gpi::CreateWindowPS(shared, {5, 4}, {6, 5, 12, 30});
-    ASSERT_NE(hps, NULLHANDLE);
+    auto space = pm::gpi::CreateWindowPS(shared, {5, 4}, {6, 5, 12, 30});
+    ASSERT_TRUE(space);
+    HPS hps = *space;
     GpiSetColor(hps, CLR_WHITE);
     POINTL a = {-100, -100}, b = {100, 100};
     GpiMove(hps, &a);

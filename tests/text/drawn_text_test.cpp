@@ -13,7 +13,7 @@ namespace {
 struct Drawn {
     std::shared_ptr<pm::Surface> shared = std::make_shared<pm::Surface>(120, 30, pm::PixelFormat::Xrgb8888);
     pm::Surface& surface = *shared;
-    HPS hps = pm::gpi::CreateWindowPS(shared, {0, 0}, {0, 0, 120, 30});
+    HPS hps = *pm::gpi::CreateWindowPS(shared, {0, 0}, {0, 0, 120, 30});
     ~Drawn() { GpiDestroyPS(hps); }
     uint32_t At(LONG x, LONG y) const { return pm::RgbFromPel(surface.Format(), surface.PelAt(x, y)); }
     int Count(uint32_t rgb) const {
