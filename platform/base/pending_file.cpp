@@ -21,16 +21,13 @@ void TakeOwnerAndMode(int fd, const struct stat& like) {
 
 }  // namespace
 
-std::optional<PendingFile> PendingFile::Create(int dir, std::string temp, std::string name, const struct stat* like,
-                                               FileError& error) {
+Result<PendingFile> PendingFile::Create(int dir, std::string temp, std::string name, const struct stat* like,
+                                        DescribeFileError describe) {
     const mode_t mode = like ? (like->st_mode & 0777) & ~mode_t(S_IRWXG | S_IRWXO) : 0666;
     UniqueFd fd(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (!fd.Valid()) {
-        error = {"create", errno};
-        return std::nullopt;
-    }
+    if (!fd.Valid()) return Failure{describe("create", errno)};
     if (like) TakeOwnerAndMode(fd.Get(), *like);
-    return PendingFile(dir, std::move(fd), std::move(temp), std::move(name));
+    return PendingFile(dir, std::move(fd), std::move(temp), std::move(name), std::move(describe));
 }
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
@@ -38,23 +35,22 @@ PendingFile::PendingFile(PendingFile&& other) noexcept
       fd_(std::move(other.fd_)),
       temp_(std::move(other.temp_)),
       name_(std::move(other.name_)),
+      describe_(std::move(other.describe_)),
       pending_(std::exchange(other.pending_, false)) {}
 
 PendingFile::~PendingFile() {
     if (pending_) ::unlinkat(dir_, temp_.c_str(), 0);
 }
 
-bool PendingFile::Commit(FileError& error) {
-    auto fail = [&](const char* step) {
-        error = {step, errno};
-        return false;  // the destructor removes the temporary file
-    };
+Result<void> PendingFile::Commit() {
+    // the destructor removes the temporary file
+    auto fail = [&](const char* step) { return Failure{describe_(step, errno)}; };
     if (::fsync(fd_.Get()) != 0) return fail("sync");
     if (fd_.Close() != 0) return fail("close");
     if (::renameat(dir_, temp_.c_str(), dir_, name_.c_str()) != 0) return fail("rename");
     pending_ = false;
     (void)::fsync(dir_);  // makes the rename itself durable
-    return true;
+    return {};
 }
 
 }  // namespace pm

@@ -4,19 +4,17 @@
 
 #include <sys/stat.h>
 
-#include <optional>
+#include <functional>
 #include <string>
 
 #include "base/fd.h"
+#include "base/result.h"
 
 namespace pm {
 
-// The step that failed ("create", "write", "sync", "close", "rename") and
-// its errno value.
-struct FileError {
-    const char* step = "";
-    int error = 0;
-};
+// The one line a failed step gives, from the step ("create", "write", "sync",
+// "close", "rename") and its errno value: each user names the file its own way.
+using DescribeFileError = std::function<std::string(const char* step, int error)>;
 
 class PendingFile {
 public:
@@ -25,9 +23,10 @@ public:
     // file it replaces, or the one it keeps a copy of) from the start, and its
     // owner where the system allows; where the group cannot be kept, the group
     // gets no rights, so the file is never more open than `like`. Without
-    // `like`: 0666 less the umask. Links are not followed.
-    static std::optional<PendingFile> Create(int dir, std::string temp, std::string name, const struct stat* like,
-                                             FileError& error);
+    // `like`: 0666 less the umask. Links are not followed. Failures, here and
+    // in Commit, read as `describe` words them.
+    static Result<PendingFile> Create(int dir, std::string temp, std::string name, const struct stat* like,
+                                      DescribeFileError describe);
     PendingFile(PendingFile&& other) noexcept;
     PendingFile& operator=(PendingFile&&) = delete;
     ~PendingFile();  // the temporary file goes unless committed
@@ -35,14 +34,15 @@ public:
     int Fd() const { return fd_.Get(); }
     // Syncs and closes the file, renames it over `name` and syncs the folder.
     // On failure the temporary file is removed and `name` is untouched.
-    bool Commit(FileError& error);
+    Result<void> Commit();
 
 private:
-    PendingFile(int dir, UniqueFd fd, std::string temp, std::string name)
-        : dir_(dir), fd_(std::move(fd)), temp_(std::move(temp)), name_(std::move(name)) {}
+    PendingFile(int dir, UniqueFd fd, std::string temp, std::string name, DescribeFileError describe)
+        : dir_(dir), fd_(std::move(fd)), temp_(std::move(temp)), name_(std::move(name)), describe_(std::move(describe)) {}
     int dir_;
     UniqueFd fd_;
     std::string temp_, name_;
+    DescribeFileError describe_;
     bool pending_ = true;
 };
 

@@ -10,7 +10,9 @@ bool WriteBitmapPng(HBITMAP hbm, RECTL area, const std::string& path, std::strin
         if (error) *error = "no bitmap to write";
         return false;
     }
-    return image::WritePng(*pels, area, path, error);
+    const Result<void> written = image::WritePng(*pels, area, path);
+    if (!written && error) *error = written.Error().message;
+    return bool(written);
 }
 
 uint64_t MaxBitmapBytes() { return gpi::MaxBitmapBytes(); }

@@ -45,55 +45,33 @@ std::string TempNameFor(const std::string& base) {
 
 }  // namespace
 
-std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string& problem) {
+Result<OutputFile> OutputFile::Open(const std::string& path) {
     OutputFile out;
     out.shown_ = path == "-" ? "standard output" : Printable(path);
     if (path == "-") {
-        if (::fcntl(STDOUT_FILENO, F_GETFL) < 0) {
-            problem = CannotWrite(out.shown_, errno);
-            return std::nullopt;
-        }
+        if (::fcntl(STDOUT_FILENO, F_GETFL) < 0) return Failure{CannotWrite(out.shown_, errno)};
         out.fd_ = STDOUT_FILENO;
         return out;
     }
-    if (path.empty() || path.back() == '/') {
-        problem = out.shown_ + " is not a file name";
-        return std::nullopt;
-    }
+    if (path.empty() || path.back() == '/') return Failure{out.shown_ + " is not a file name"};
 
     // Where the path leads: stat follows a link to what the image is for.
     struct stat st;
     bool exists = ::stat(path.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) {
-        problem = CannotWrite(out.shown_, errno);
-        return std::nullopt;
-    }
+    if (!exists && errno != ENOENT) return Failure{CannotWrite(out.shown_, errno)};
     struct stat link;
-    if (!exists && ::lstat(path.c_str(), &link) == 0) {
-        problem = out.shown_ + " is a symbolic link to nothing; not written";
-        return std::nullopt;
-    }
-    if (exists && S_ISDIR(st.st_mode)) {
-        problem = out.shown_ + " is a folder; give a file name";
-        return std::nullopt;
-    }
-    if (exists && S_ISBLK(st.st_mode)) {
-        problem = out.shown_ + " is a block device; not written";
-        return std::nullopt;
-    }
+    if (!exists && ::lstat(path.c_str(), &link) == 0)
+        return Failure{out.shown_ + " is a symbolic link to nothing; not written"};
+    if (exists && S_ISDIR(st.st_mode)) return Failure{out.shown_ + " is a folder; give a file name"};
+    if (exists && S_ISBLK(st.st_mode)) return Failure{out.shown_ + " is a block device; not written"};
 
     if (exists && !S_ISREG(st.st_mode)) {
         out.stream_ = S_ISSOCK(st.st_mode) ? Connect(path)
                                            : UniqueFd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-        if (!out.stream_.Valid()) {
-            problem = CannotWrite(out.shown_, errno);
-            return std::nullopt;
-        }
+        if (!out.stream_.Valid()) return Failure{CannotWrite(out.shown_, errno)};
         struct stat opened;
-        if (::fstat(out.stream_.Get(), &opened) != 0 || S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode)) {
-            problem = out.shown_ + " changed while it was opened; not written";
-            return std::nullopt;
-        }
+        if (::fstat(out.stream_.Get(), &opened) != 0 || S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode))
+            return Failure{out.shown_ + " changed while it was opened; not written"};
         out.fd_ = out.stream_.Get();
         return out;
     }
@@ -102,46 +80,32 @@ std::optional<OutputFile> OutputFile::Open(const std::string& path, std::string&
     std::string target = path;
     if (exists) {
         char resolved[PATH_MAX];
-        if (!::realpath(path.c_str(), resolved)) {
-            problem = CannotWrite(out.shown_, errno);
-            return std::nullopt;
-        }
+        if (!::realpath(path.c_str(), resolved)) return Failure{CannotWrite(out.shown_, errno)};
         target = resolved;
     }
     size_t slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     out.folder_ = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!out.folder_.Valid()) {
-        problem = CannotWrite(out.shown_, errno);
-        return std::nullopt;
-    }
-    FileError error;
-    for (int attempt = 0; attempt < 100 && !out.pending_; ++attempt) {
-        auto pending = PendingFile::Create(out.folder_.Get(), TempNameFor(base), base, exists ? &st : nullptr, error);
-        if (pending) out.pending_.emplace(std::move(*pending));
-        else if (error.error != EEXIST) break;
-    }
-    if (!out.pending_) {
-        problem = CannotWrite(out.shown_, error.error);
-        return std::nullopt;
-    }
+    if (!out.folder_.Valid()) return Failure{CannotWrite(out.shown_, errno)};
+    // A name left by an earlier process of the same number is passed over.
+    std::string temp = TempNameFor(base);
+    struct stat taken;
+    for (int attempt = 1; attempt < 100; ++attempt, temp = TempNameFor(base))
+        if (::fstatat(out.folder_.Get(), temp.c_str(), &taken, AT_SYMLINK_NOFOLLOW) != 0) break;
+    const std::string shown = out.shown_;
+    auto pending = PendingFile::Create(out.folder_.Get(), temp, base, exists ? &st : nullptr,
+                                       [shown](const char*, int error) { return CannotWrite(shown, error); });
+    if (!pending) return pending.Error();
+    out.pending_.emplace(std::move(*pending));
     out.fd_ = out.pending_->Fd();
     return out;
 }
 
-bool OutputFile::Finish(std::string& problem) {
-    if (pending_) {
-        FileError error;
-        if (pending_->Commit(error)) return true;
-        problem = CannotWrite(shown_, error.error);
-        return false;
-    }
-    if (stream_.Valid() && stream_.Close() != 0) {
-        problem = CannotWrite(shown_, errno);
-        return false;
-    }
-    return true;
+Result<void> OutputFile::Finish() {
+    if (pending_) return pending_->Commit();
+    if (stream_.Valid() && stream_.Close() != 0) return Failure{CannotWrite(shown_, errno)};
+    return {};
 }
 
 }  // namespace pm::image

@@ -10,20 +10,21 @@
 
 #include "base/fd.h"
 #include "base/pending_file.h"
+#include "base/result.h"
 
 namespace pm::image {
 
 class OutputFile {
 public:
-    // Nothing, with one line in problem, when the path cannot take the image.
-    static std::optional<OutputFile> Open(const std::string& path, std::string& problem);
+    // Fails, with one line, when the path cannot take the image.
+    static Result<OutputFile> Open(const std::string& path);
 
     int Fd() const { return fd_; }
     // The path as messages show it.
     const std::string& Shown() const { return shown_; }
     // Puts the written bytes in place (or closes the stream). An output never
     // finished leaves a replaced file as it was.
-    bool Finish(std::string& problem);
+    Result<void> Finish();
 
 private:
     OutputFile() = default;

@@ -20,10 +20,6 @@ struct Sink {
     char message[256] = {};
 };
 
-void Fail(std::string* error, const std::string& line) {
-    if (error) *error = line;
-}
-
 void OnPngError(png_structp png, png_const_charp message) {
     auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
     if (!sink->message[0]) std::snprintf(sink->message, sizeof sink->message, "%s", message);
@@ -101,41 +97,24 @@ bool Encode(Sink& sink, const Surface& s, const RECTL& area, uint8_t* row) {
 
 }  // namespace
 
-bool WritePng(const Surface& s, RECTL area, const std::string& path, std::string* error) {
-    if (!s.Valid()) {
-        Fail(error, "no image to write");
-        return false;
-    }
+Result<void> WritePng(const Surface& s, RECTL area, const std::string& path) {
+    if (!s.Valid()) return Failure{"no image to write"};
     if (area.xLeft < 0 || area.yBottom < 0 || area.xRight > s.Width() || area.yTop > s.Height() ||
-        area.xLeft >= area.xRight || area.yBottom >= area.yTop) {
-        Fail(error, "image area outside the picture or empty");
-        return false;
-    }
+        area.xLeft >= area.xRight || area.yBottom >= area.yTop)
+        return Failure{"image area outside the picture or empty"};
     std::vector<uint8_t> row;
     try {
         row.resize(size_t(area.xRight - area.xLeft) * 3);
     } catch (const std::bad_alloc&) {
-        Fail(error, "out of memory");
-        return false;
+        return Failure{"out of memory"};
     }
 
-    std::string problem;
-    std::optional<OutputFile> out = OutputFile::Open(path, problem);
-    if (!out) {
-        Fail(error, problem);
-        return false;
-    }
+    Result<OutputFile> out = OutputFile::Open(path);
+    if (!out) return out.Error();
     Sink sink;
     sink.fd = out->Fd();
-    if (!Encode(sink, s, area, row.data())) {
-        Fail(error, "cannot write " + out->Shown() + ": " + sink.message);
-        return false;
-    }
-    if (!out->Finish(problem)) {
-        Fail(error, problem);
-        return false;
-    }
-    return true;
+    if (!Encode(sink, s, area, row.data())) return Failure{"cannot write " + out->Shown() + ": " + sink.message};
+    return out->Finish();
 }
 
 }  // namespace pm::image

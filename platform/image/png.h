@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/result.h"
 #include "base/surface.h"
 #include "pm.h"
 
@@ -12,8 +13,8 @@ namespace pm::image {
 // PNG whose top row is the area's highest row, to `path` as OutputFile takes
 // it: a file appears complete or not at all, keeping the mode and owner of the
 // one it replaces; a device, FIFO, socket or "-" (standard output) gets the
-// bytes as they come. On failure returns false with one line in *error (if
-// given) and leaves no file behind; an existing file at `path` is kept.
-bool WritePng(const Surface& s, RECTL area, const std::string& path, std::string* error);
+// bytes as they come. A failure, one line, leaves no file behind; an existing
+// file at `path` is kept.
+Result<void> WritePng(const Surface& s, RECTL area, const std::string& path);
 
 }  // namespace pm::image

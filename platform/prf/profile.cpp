@@ -61,22 +61,17 @@ void Refresh(Profile& p) {
     if (!p.refusal.empty()) return;
     Stamp now = StampOf(p.path);
     if (now == p.stamp) return;
-    Loaded loaded = ReadProfileFile(p.path);
-    switch (loaded.status) {
-        case LoadStatus::Missing:
-            p.content.clear();
-            p.stamp = {};
-            break;
-        case LoadStatus::Failed:
-            Warn(p, loaded.problem);
-            break;
-        case LoadStatus::Read: {
-            ParseResult parsed = Parse(loaded.bytes);
-            Report(p, parsed);
-            p.content = std::move(parsed.content);
-            p.stamp = loaded.stamp;
-            break;
-        }
+    Result<Loaded> loaded = ReadProfileFile(p.path);
+    if (!loaded) {
+        Warn(p, loaded.Error().message);
+    } else if (!loaded->found) {
+        p.content.clear();
+        p.stamp = {};
+    } else {
+        ParseResult parsed = Parse(loaded->bytes);
+        Report(p, parsed);
+        p.content = std::move(parsed.content);
+        p.stamp = loaded->stamp;
     }
 }
 
@@ -170,18 +165,18 @@ bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* valu
         Warn(p, p.refusal);
         return false;
     }
-    std::string problem;
-    std::optional<FolderLock> lock = FolderLock::Take(p.path, p.lockHeld ? 0 : FolderLock::kWaitMs, problem);
+    Result<FolderLock> lock = FolderLock::Take(p.path, p.lockHeld ? 0 : FolderLock::kWaitMs);
     if (!lock) {
-        Warn(p, "not saved: " + problem);
+        Warn(p, "not saved: " + lock.Error().message);
         return false;
     }
     p.lockHeld = !lock->locked();
-    Loaded loaded = ReadProfileFile(p.path);
-    if (loaded.status == LoadStatus::Failed) {
-        Warn(p, loaded.problem);
+    Result<Loaded> read = ReadProfileFile(p.path);
+    if (!read) {
+        Warn(p, read.Error().message);
         return false;
     }
+    const Loaded& loaded = *read;
     ParseResult parsed = Parse(loaded.bytes);
     Report(p, parsed);
     Content content = parsed.content;
@@ -200,15 +195,15 @@ bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* valu
         // What could not be read is gone from the new file; the original stays beside it.
         // The copy is no more open than the original.
         const std::string backup = NameOf(p.path) + ".bak";
-        if (!ReplaceFile(*lock, backup, loaded.bytes, &loaded.meta, problem)) {
-            Warn(p, "not saved, since the damaged original could not be kept: " + problem);
+        if (auto kept = ReplaceFile(*lock, backup, loaded.bytes, &loaded.meta); !kept) {
+            Warn(p, "not saved, since the damaged original could not be kept: " + kept.Error().message);
             return false;
         }
         Warn(p, "the damaged original is kept as " + Printable(p.path + ".bak"));
     }
-    const struct stat* replaced = loaded.status == LoadStatus::Read ? &loaded.meta : nullptr;
-    if (!ReplaceFile(*lock, NameOf(p.path), text, replaced, problem)) {
-        Warn(p, "not saved: " + problem);
+    const struct stat* replaced = loaded.found ? &loaded.meta : nullptr;
+    if (auto saved = ReplaceFile(*lock, NameOf(p.path), text, replaced); !saved) {
+        Warn(p, "not saved: " + saved.Error().message);
         return false;
     }
     if (p.lockHeld)
@@ -234,11 +229,12 @@ HINI PrfOpenProfile(HAB hab, PCSZ pszFileName) {
     std::lock_guard guard(PartLock());
     auto p = std::make_unique<Profile>();
     p->name = AbsolutePath(pszFileName);
-    std::optional<std::string> path = ProfileLocation(p->name, p->refusal);
+    pm::Result<std::string> path = ProfileLocation(p->name);
     if (path) {
         p->path = *path;
         Refresh(*p);
     } else {
+        p->refusal = path.Error().message;
         Warn(*p, p->refusal);
     }
     HINI hini = Profiles().Add(std::move(p));

@@ -71,94 +71,65 @@ Stamp StampOf(const std::string& path) {
     return StampFromStat(st);
 }
 
-std::optional<std::string> ProfileLocation(const std::string& path, std::string& problem) {
+Result<std::string> ProfileLocation(const std::string& path) {
     std::string at = path;
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st;
         if (::lstat(at.c_str(), &st) != 0) {
             if (hop == 0) return path;  // nothing there yet, or reading it tells why
-            problem = "a symbolic link to " + Printable(at) + ", which does not exist; left alone";
-            return std::nullopt;
+            return Failure{"a symbolic link to " + Printable(at) + ", which does not exist; left alone"};
         }
         if (!S_ISLNK(st.st_mode)) {
             if (hop == 0) return path;
-            if (!Trusted(st.st_uid)) {
-                problem = "a symbolic link to " + Printable(at) + ", which belongs to " + Owner(st) +
-                          ", not to you or root; left alone";
-                return std::nullopt;
-            }
+            if (!Trusted(st.st_uid))
+                return Failure{"a symbolic link to " + Printable(at) + ", which belongs to " + Owner(st) +
+                               ", not to you or root; left alone"};
             char real[PATH_MAX];
-            if (!::realpath(at.c_str(), real)) {
-                problem = "a symbolic link to " + Printable(at) + ", which cannot be found: " + ErrnoText(errno) +
-                          "; left alone";
-                return std::nullopt;
-            }
+            if (!::realpath(at.c_str(), real))
+                return Failure{"a symbolic link to " + Printable(at) + ", which cannot be found: " + ErrnoText(errno) +
+                               "; left alone"};
             return std::string(real);
         }
-        if (!Trusted(st.st_uid)) {
-            problem = (hop == 0 ? std::string("a symbolic link") : "a symbolic link through " + Printable(at)) +
-                      " that belongs to " + Owner(st) + ", not to you or root; not followed, left alone";
-            return std::nullopt;
-        }
+        if (!Trusted(st.st_uid))
+            return Failure{(hop == 0 ? std::string("a symbolic link") : "a symbolic link through " + Printable(at)) +
+                           " that belongs to " + Owner(st) + ", not to you or root; not followed, left alone"};
         char target[PATH_MAX];
         ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
-        if (n < 0) {
-            problem = "cannot read the symbolic link " + Printable(at) + ": " + ErrnoText(errno) + "; left alone";
-            return std::nullopt;
-        }
+        if (n < 0)
+            return Failure{"cannot read the symbolic link " + Printable(at) + ": " + ErrnoText(errno) + "; left alone"};
         target[n] = '\0';
         at = target[0] == '/' ? std::string(target) : FolderOf(at) + "/" + target;
     }
-    problem = "too many symbolic links on the way; left alone";
-    return std::nullopt;
+    return Failure{"too many symbolic links on the way; left alone"};
 }
 
-Loaded ReadProfileFile(const std::string& path) {
-    Loaded result;
+Result<Loaded> ReadProfileFile(const std::string& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (fd.Get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return result;  // nothing stored yet
-        result.status = LoadStatus::Failed;
-        result.problem = CannotRead(errno);
-        return result;
+        if (errno == ENOENT || errno == ENOTDIR) return Loaded{};  // nothing stored yet
+        return Failure{CannotRead(errno)};
     }
     struct stat st;
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        result.status = LoadStatus::Failed;
-        result.problem = "not a regular file; left as it is";
-        return result;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
-        result.status = LoadStatus::Failed;
-        result.problem = "larger than " + std::to_string(kMaxFileBytes >> 20) +
-                         " MiB, so not a profile; not read and left as it is";
-        return result;
-    }
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return Failure{"not a regular file; left as it is"};
+    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes)
+        return Failure{"larger than " + std::to_string(kMaxFileBytes >> 20) +
+                       " MiB, so not a profile; not read and left as it is"};
     // Read to the end, but no further than the limit even if the file grows meanwhile.
+    Loaded result;
     result.bytes.resize(kMaxFileBytes + 1);
     size_t got = 0;
     while (got < result.bytes.size()) {
         ssize_t n = ::read(fd.Get(), result.bytes.data() + got, result.bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            result.status = LoadStatus::Failed;
-            result.problem = CannotRead(errno);
-            result.bytes.clear();
-            return result;
-        }
+        if (n < 0) return Failure{CannotRead(errno)};
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
-    if (got > kMaxFileBytes) {
-        result.status = LoadStatus::Failed;
-        result.problem = "grew larger than " + std::to_string(kMaxFileBytes >> 20) +
-                         " MiB while being read; left as it is";
-        result.bytes.clear();
-        return result;
-    }
+    if (got > kMaxFileBytes)
+        return Failure{"grew larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB while being read; left as it is"};
     result.bytes.resize(got);
     result.bytes.shrink_to_fit();
-    result.status = LoadStatus::Read;
+    result.found = true;
     result.stamp = StampFromStat(st);
     result.meta = st;
     return result;
@@ -204,27 +175,21 @@ int LockWithin(int fd, int waitMs) {
 
 }  // namespace
 
-std::optional<FolderLock> FolderLock::Take(const std::string& path, int waitMs, std::string& problem) {
+Result<FolderLock> FolderLock::Take(const std::string& path, int waitMs) {
     const std::string folder = FolderOf(path);
     auto openFolder = [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
+    auto cannotOpen = [&] { return Failure{"cannot open its folder " + Printable(folder) + ": " + ErrnoText(errno)}; };
     int fd = openFolder();
-    if (fd < 0) {
-        problem = "cannot open its folder " + Printable(folder) + ": " + ErrnoText(errno);
-        return std::nullopt;
-    }
+    if (fd < 0) return cannotOpen();
     int error = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
     if ((error == EWOULDBLOCK || error == EINTR) && waitMs > 0) error = LockWithin(fd, waitMs);
     if (error == 0) return FolderLock(fd, true, folder);
     if (error != EWOULDBLOCK && error != EINTR) {
-        problem = "cannot lock its folder " + Printable(folder) + ": " + ErrnoText(error);
         ::close(fd);
-        return std::nullopt;
+        return Failure{"cannot lock its folder " + Printable(folder) + ": " + ErrnoText(error)};
     }
     if (waitMs > 0) fd = openFolder();  // the waiting thread keeps the first one
-    if (fd < 0) {
-        problem = "cannot open its folder " + Printable(folder) + ": " + ErrnoText(errno);
-        return std::nullopt;
-    }
+    if (fd < 0) return cannotOpen();
     return FolderLock(fd, false, folder);
 }
 
@@ -232,22 +197,21 @@ FolderLock::~FolderLock() {
     if (fd_ >= 0) ::close(fd_);  // closing drops the lock
 }
 
-bool ReplaceFile(const FolderLock& lock, const std::string& name, std::string_view bytes, const struct stat* like,
-                 std::string& problem) {
+Result<void> ReplaceFile(const FolderLock& lock, const std::string& name, std::string_view bytes,
+                         const struct stat* like) {
     // One fixed name is enough while the folder is locked: only the holder
     // writes it, and a leftover from a writer that died is removed first.
     const std::string temp = lock.locked() ? name + ".tmp" : name + ".tmp" + std::to_string(::getpid());
     const std::string shown = Printable(lock.folder() + "/" + temp);
-    if (lock.locked() && ::unlinkat(lock.fd(), temp.c_str(), 0) != 0 && errno != ENOENT) {
-        problem = "cannot remove the old " + shown + ": " + ErrnoText(errno);
-        return false;
-    }
-    FileError error;
-    std::optional<PendingFile> file = PendingFile::Create(lock.fd(), temp, name, like, error);
-    if (file && !WriteAll(file->Fd(), bytes, writeFunction)) error = {"write", errno};
-    if (file && !error.error && file->Commit(error)) return true;
-    problem = std::string("cannot ") + error.step + " " + shown + ": " + ErrnoText(error.error);
-    return false;
+    if (lock.locked() && ::unlinkat(lock.fd(), temp.c_str(), 0) != 0 && errno != ENOENT)
+        return Failure{"cannot remove the old " + shown + ": " + ErrnoText(errno)};
+    auto cannot = [shown](const char* step, int error) {
+        return std::string("cannot ") + step + " " + shown + ": " + ErrnoText(error);
+    };
+    Result<PendingFile> file = PendingFile::Create(lock.fd(), temp, name, like, cannot);
+    if (!file) return file.Error();
+    if (!WriteAll(file->Fd(), bytes, writeFunction)) return Failure{cannot("write", errno)};
+    return file->Commit();
 }
 
 void WarnOnce(const std::string& line) {

@@ -6,10 +6,11 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "base/result.h"
 
 namespace pm::prf {
 
@@ -31,22 +32,20 @@ Stamp StampOf(const std::string& path);
 
 // Where the profile named by path (absolute) is read and written: path itself,
 // or, when it is a symbolic link, the file at its end, provided every link on
-// the way and that file belong to this user or to root. Otherwise nothing,
-// with the reason in problem: another user's link is not followed.
-std::optional<std::string> ProfileLocation(const std::string& path, std::string& problem);
-
-enum class LoadStatus { Read, Missing, Failed };
+// the way and that file belong to this user or to root. Otherwise fails with
+// the reason: another user's link is not followed.
+Result<std::string> ProfileLocation(const std::string& path);
 
 struct Loaded {
-    LoadStatus status = LoadStatus::Missing;
+    bool found = false;  // false: nothing stored yet
     std::string bytes;
     Stamp stamp;
-    struct stat meta = {};  // of the file read, when Read
-    std::string problem;    // set when Failed: what went wrong, for one line of warning
+    struct stat meta = {};  // of the file read, when found
 };
 
-// Reads a profile file; a link in its place is not followed.
-Loaded ReadProfileFile(const std::string& path);
+// Reads a profile file; a link in its place is not followed. A failure is
+// one line of warning.
+Result<Loaded> ReadProfileFile(const std::string& path);
 
 // An exclusive advisory lock on the folder holding a profile. Locking the
 // folder, not the file, holds across the rename that replaces the file and
@@ -58,8 +57,8 @@ class FolderLock {
 public:
     static constexpr int kWaitMs = 1500;
 
-    // Nothing, with the reason in problem, when the folder cannot be opened.
-    static std::optional<FolderLock> Take(const std::string& path, int waitMs, std::string& problem);
+    // Fails, with the reason, when the folder cannot be opened.
+    static Result<FolderLock> Take(const std::string& path, int waitMs);
     FolderLock(FolderLock&& other) noexcept
         : fd_(std::exchange(other.fd_, -1)), locked_(other.locked_), folder_(std::move(other.folder_)) {}
     FolderLock& operator=(FolderLock&&) = delete;
@@ -81,8 +80,8 @@ private:
 // the temporary file removed. The new file takes the mode and, where it can,
 // the owner of `like` (the file it replaces or keeps a copy of), so it is
 // never more open than that one; without one, 0666 less the umask.
-bool ReplaceFile(const FolderLock& lock, const std::string& name, std::string_view bytes, const struct stat* like,
-                 std::string& problem);
+Result<void> ReplaceFile(const FolderLock& lock, const std::string& name, std::string_view bytes,
+                         const struct stat* like);
 
 // The last part of a path, the name in its folder.
 std::string NameOf(const std::string& path);

@@ -28,7 +28,7 @@ TEST_F(HelpBox, MissingLibraryShowsOneBoxClosedByEnter) {
                 WinQueryWindowText(front, sizeof title, title);
                 if (const char* dir = getenv("KALDOVIR_SHOTS")) {
                     pm::Surface shot = display_->Screenshot();
-                    pm::image::WritePng(shot, {0, 0, 640, 480}, std::string(dir) + "/help_box.png", nullptr);
+                    (void)pm::image::WritePng(shot, {0, 0, 640, 480}, std::string(dir) + "/help_box.png");
                 }
             }
             PressEnter(display_);

@@ -59,9 +59,9 @@ TEST_F(Modal, MessageBoxReturnsOkOnEnter) {
     EXPECT_EQ(ScreenPel(swp.x + swp.cx / 2, swp.y + swp.cy / 2), 0xCCCCCCu);  // the grey face
     if (const char* dir = std::getenv("KALDOVIR_DOCS_DIR")) {
         RECTL area{swp.x - 16, swp.y - 16, swp.x + swp.cx + 16, swp.y + swp.cy + 16};
-        std::string error;
-        EXPECT_TRUE(pm::image::WritePng(display->Screenshot(), area, std::string(dir) + "/dialog-message.png", &error))
-            << error;
+        const pm::Result<void> written =
+            pm::image::WritePng(display->Screenshot(), area, std::string(dir) + "/dialog-message.png");
+        EXPECT_TRUE(written) << written.Error().message;
     }
     Press(VK_NEWLINE, '\r');
     program.join();

@@ -75,8 +75,8 @@ protected:
         // The window with a margin of desktop around it.
         RECTL area{std::max<LONG>(0, swp.x - 16), std::max<LONG>(0, swp.y - 16),
                    std::min<LONG>(1024, swp.x + swp.cx + 16), std::min<LONG>(768, swp.y + swp.cy + 16)};
-        std::string error;
-        EXPECT_TRUE(pm::image::WritePng(shot, area, std::string(dir) + "/" + name, &error)) << error;
+        const pm::Result<void> written = pm::image::WritePng(shot, area, std::string(dir) + "/" + name);
+        EXPECT_TRUE(written) << written.Error().message;
     }
     uint32_t Pel(const pm::Surface& s, LONG x, LONG y) { return pm::RgbFromPel(s.Format(), s.PelAt(x, y)); }
 

@@ -112,8 +112,8 @@ int main(int argc, char* argv[]) {
             in >> name;
             pm::Surface s = display->Screenshot();
             RECTL all = {0, 0, cx, cy};
-            if (!pm::image::WritePng(s, all, outdir + "/" + name + ".png", &error)) {
-                std::fprintf(stderr, "replay: %s\n", error.c_str());
+            if (auto written = pm::image::WritePng(s, all, outdir + "/" + name + ".png"); !written) {
+                std::fprintf(stderr, "replay: %s\n", written.Error().message.c_str());
                 return 1;
             }
         }

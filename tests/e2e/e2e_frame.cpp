@@ -208,9 +208,8 @@ bool Replay(pm::display::HeadlessDisplay& d, const std::string& script, const st
         }
     }
     pm::Surface shot = d.Screenshot();
-    std::string error;
-    if (!pm::image::WritePng(shot, RECTL{0, 0, shot.Width(), shot.Height()}, png, &error)) {
-        std::fprintf(stderr, "e2e_frame: %s\n", error.c_str());
+    if (auto written = pm::image::WritePng(shot, RECTL{0, 0, shot.Width(), shot.Height()}, png); !written) {
+        std::fprintf(stderr, "e2e_frame: %s\n", written.Error().message.c_str());
         return false;
     }
     return true;

@@ -64,8 +64,8 @@ TEST_F(PngTest, WritesAreaWithHighestRowOnTop) {
         pm::Surface s = Gradient(5, 4, f);
         RECTL area{1, 1, 4, 4};  // columns 1..3, rows 1..3
         fs::path out = dir / "area.png";
-        std::string error;
-        ASSERT_TRUE(pm::image::WritePng(s, area, out, &error)) << error;
+        const pm::Result<void> written = pm::image::WritePng(s, area, out);
+        ASSERT_TRUE(written) << written.Error().message;
         Decoded d = ReadPng(out);
         ASSERT_EQ(d.width, 3u);
         ASSERT_EQ(d.height, 3u);
@@ -95,8 +95,9 @@ TEST_F(PngTest, FailuresLeaveNoFileAndExplainInOneLine) {
         {"target is a folder", {0, 0, 4, 4}, dir / "sub"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(pm::image::WritePng(s, c.area, c.path, &error)) << c.what;
+        const pm::Result<void> written = pm::image::WritePng(s, c.area, c.path);
+        EXPECT_FALSE(written) << c.what;
+        const std::string& error = written.Error().message;
         EXPECT_FALSE(error.empty()) << c.what;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.what;
         EXPECT_EQ(FilesInDir(), 2u) << c.what << ": only kept.png and sub";
@@ -104,7 +105,7 @@ TEST_F(PngTest, FailuresLeaveNoFileAndExplainInOneLine) {
     std::ifstream in(kept);
     std::string content((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(content, "old");
-    EXPECT_FALSE(pm::image::WritePng(pm::Surface(), RECTL{0, 0, 1, 1}, dir / "x.png", nullptr));
+    EXPECT_FALSE(pm::image::WritePng(pm::Surface(), RECTL{0, 0, 1, 1}, dir / "x.png"));
 }
 
 }  // namespace
