@@ -12,12 +12,17 @@
 // differ only in what is drawn over it (rings, lines): each row is the base
 // copied to the bitmap without reading it, with the rest drawn on it while
 // it is still in the cache.
+//
+// A bitmap larger than the caches is written with streaming stores: its
+// rows are composed in a second cached buffer (the base and what is drawn
+// over it) and streamed out, so the bitmap's lines are never read first.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
 
 #include "gpi/objects.h"
+#include "gpi/stream.h"
 
 namespace pm::gpi {
 namespace {
@@ -26,6 +31,8 @@ constexpr size_t kMaxPending = 1 << 16;  // bounds the queue of a space that is 
 // A bitmap this small stays in the caches as a whole: it is drawn in place,
 // one primitive after the other.
 constexpr size_t kInPlaceBytes = 2 * 1024 * 1024;
+// From this size on a redraw pushes the bitmap out of the caches anyway.
+constexpr size_t kStreamBytes = 16 * 1024 * 1024;
 constexpr int32_t kBandRows = 64;  // rows whose primitives are gathered at once
 
 std::atomic<bool> deferred{true};
@@ -44,7 +51,8 @@ public:
     // The rings' tables are kept in the bitmap from one redraw to the next,
     // as long as they are used.
     Composer(Bitmap& bm, const std::vector<Prim>& q)
-        : s_(*bm.surface), q_(q), tables_(q.size(), nullptr), patterns_(q.size()) {
+        : s_(*bm.surface), q_(q), tables_(q.size(), nullptr), patterns_(q.size()),
+          stream_(bm.surface->SizeBytes() >= kStreamBytes) {
         SpanTables kept;
         for (size_t i = 0; i < q.size(); ++i) {
             if (q[i].kind != Prim::Kind::Ring && q[i].kind != Prim::Kind::Disc) continue;
@@ -64,9 +72,11 @@ public:
     }
 
     void Rows(int32_t lo, int32_t hi) {
-        thread_local RowBuffer base;
+        thread_local RowBuffer base, composed;
         base_ = base.Get(s_.Stride());
+        composed_ = stream_ ? composed.Get(s_.Stride()) : nullptr;
         for (int32_t b0 = lo; b0 < hi; b0 += kBandRows) Band(b0, std::min(hi, b0 + kBandRows));
+        if (stream_) StreamDone();
     }
 
 private:
@@ -144,12 +154,27 @@ private:
     // written to the bitmap's row and the rest drawn there while the row is
     // still in the cache. A copy drawn first hides the base where it lies
     // (tiles repeated down the screen), so the base goes only around it.
+    // Streamed, the row is composed in its own buffer and then written.
     void Row(int32_t y) {
         if (cover_ == kNone) {
             for (size_t i : active_) DrawOn(ViewOf(s_), i, y, y + 1);
             return;
         }
-        uint8_t* row = s_.Row(y);
+        if (stream_) {
+            const RECTL& box = q_[cover_].extent;
+            const size_t bpp = size_t(BytesPerPel(s_.Format())), off = size_t(box.xLeft) * bpp;
+            const uint8_t* from = base_;
+            if (!steps_.empty()) {
+                Compose(composed_, y);
+                from = composed_;
+            }
+            StreamBytes(s_.Row(y) + off, from + off, size_t(box.xRight - box.xLeft) * bpp);
+            return;
+        }
+        Compose(s_.Row(y), y);
+    }
+
+    void Compose(uint8_t* row, int32_t y) {
         const Prim* first = steps_.empty() || steps_.front().prim == kNone ? nullptr : &q_[steps_.front().prim];
         if (first && first->kind == Prim::Kind::Copy) {
             const RECTL& box = q_[cover_].extent;
@@ -209,6 +234,8 @@ private:
     std::vector<Step> steps_;  // what is drawn over the base on each row, in order
     std::vector<TabledEllipse> tabled_;
     uint8_t* base_ = nullptr;
+    const bool stream_;
+    uint8_t* composed_ = nullptr;  // streamed: the row composed before it is written
 };
 
 }  // namespace
