@@ -16,12 +16,15 @@
 // A bitmap larger than the caches is written with streaming stores: its
 // rows are composed in a second cached buffer (the base and what is drawn
 // over it) and streamed out, so the bitmap's lines are never read first.
+// Its bands are shared out among a few threads, as one core cannot keep
+// the memory busy.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
 
 #include "gpi/objects.h"
+#include "gpi/pool.h"
 #include "gpi/stream.h"
 
 namespace pm::gpi {
@@ -46,26 +49,37 @@ struct RowBuffer {
     }
 };
 
+// What the threads composing a bitmap's rows share, read only.
+struct Layout {
+    Surface& s;
+    const std::vector<Prim>& q;
+    std::vector<const RowSpans*> tables;  // a ring's or disc's spans, or null
+    bool stream;                          // larger than the caches
+};
+
+// The rings' tables are kept in the bitmap from one redraw to the next, as
+// long as they are used.
+Layout LayoutOf(Bitmap& bm, const std::vector<Prim>& q) {
+    Layout l{*bm.surface, q, std::vector<const RowSpans*>(q.size(), nullptr), bm.surface->SizeBytes() >= kStreamBytes};
+    SpanTables kept;
+    for (size_t i = 0; i < q.size(); ++i) {
+        if (q[i].kind != Prim::Kind::Ring && q[i].kind != Prim::Kind::Disc) continue;
+        const SpanKey key{q[i].kind, q[i].x1, q[i].y1};
+        auto at = kept.find(key);
+        if (at == kept.end()) {
+            auto old = bm.spanTables.find(key);
+            at = kept.emplace(key, old != bm.spanTables.end() ? std::move(old->second) : SpanTable(q[i])).first;
+        }
+        if (!at->second.empty()) l.tables[i] = at->second.data();
+    }
+    bm.spanTables.swap(kept);  // map nodes stay put, so the pointers hold
+    return l;
+}
+
+// Composes rows on one thread.
 class Composer {
 public:
-    // The rings' tables are kept in the bitmap from one redraw to the next,
-    // as long as they are used.
-    Composer(Bitmap& bm, const std::vector<Prim>& q)
-        : s_(*bm.surface), q_(q), tables_(q.size(), nullptr), patterns_(q.size()),
-          stream_(bm.surface->SizeBytes() >= kStreamBytes) {
-        SpanTables kept;
-        for (size_t i = 0; i < q.size(); ++i) {
-            if (q[i].kind != Prim::Kind::Ring && q[i].kind != Prim::Kind::Disc) continue;
-            const SpanKey key{q[i].kind, q[i].x1, q[i].y1};
-            auto at = kept.find(key);
-            if (at == kept.end()) {
-                auto old = bm.spanTables.find(key);
-                at = kept.emplace(key, old != bm.spanTables.end() ? std::move(old->second) : SpanTable(q[i])).first;
-            }
-            if (!at->second.empty()) tables_[i] = at->second.data();
-        }
-        bm.spanTables.swap(kept);  // map nodes stay put, so the pointers hold
-    }
+    explicit Composer(const Layout& l) : s_(l.s), q_(l.q), tables_(l.tables), patterns_(q_.size()), stream_(l.stream) {}
 
     void InPlace() {
         for (size_t i = 0; i < q_.size(); ++i) DrawOn(ViewOf(s_), i, q_[i].extent.yBottom, q_[i].extent.yTop);
@@ -221,7 +235,7 @@ private:
 
     Surface& s_;
     const std::vector<Prim>& q_;
-    std::vector<const RowSpans*> tables_;  // a ring's or disc's spans, or null
+    const std::vector<const RowSpans*>& tables_;
     std::vector<std::vector<uint8_t>> patterns_;
     std::vector<size_t> band_;      // the primitives on the band's rows, in drawing order
     std::vector<int32_t> changes_;  // rows inside the band where one starts or ends
@@ -321,9 +335,9 @@ void FlushBitmap(Bitmap& bm) {
     bm.sources.clear();
     bm.pendingExtent = RECTL{0, 0, 0, 0};
     Own(bm);
-    Composer c(bm, q);
+    const Layout layout = LayoutOf(bm, q);
     if (bm.surface->SizeBytes() <= kInPlaceBytes) {
-        c.InPlace();
+        Composer(layout).InPlace();
         return;
     }
     int32_t lo = bm.surface->Height(), hi = 0;  // rows anything touches
@@ -331,7 +345,19 @@ void FlushBitmap(Bitmap& bm) {
         lo = std::min<int32_t>(lo, p.extent.yBottom);
         hi = std::max<int32_t>(hi, p.extent.yTop);
     }
-    c.Rows(lo, hi);
+    if (!layout.stream) {
+        Composer(layout).Rows(lo, hi);
+        return;
+    }
+    // Bands go to whichever thread is free: the rows through the middle of
+    // the rings take longer than those above and below.
+    const int32_t bands = (hi - lo + kBandRows - 1) / kBandRows;
+    std::atomic<int32_t> next{0};
+    RunShared([&] {
+        Composer c(layout);
+        for (int32_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < bands;)
+            c.Rows(lo + b * kBandRows, std::min(hi, lo + (b + 1) * kBandRows));
+    });
 }
 
 }  // namespace pm::gpi
