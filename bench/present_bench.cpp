@@ -74,9 +74,9 @@ const PresentRig& X11Rig(int cx, int cy) {
             rig.error = "no Xvfb";
         } else {
             setenv("DISPLAY", server->Name().c_str(), 1);
-            pm::host::DisplayError why;
-            rig.display = pm::display::OpenSdl({.drivers = "x11"}, &why);
-            rig.error = why.message;
+            auto opened = pm::display::OpenSdl({.drivers = "x11"});
+            if (opened) rig.display = std::move(*opened);
+            else rig.error = opened.Error().message;
         }
     }
     return rig;
@@ -97,9 +97,9 @@ void BM_PresentWayland(benchmark::State& state) {
         PresentRig r;
         if (!sway.Ready()) return PresentRig{nullptr, "no sway"};
         sway.Use();
-        pm::host::DisplayError why;
-        r.display = pm::display::OpenWayland(0, &why, nullptr);
-        r.error = why.message;
+        auto opened = pm::display::OpenWayland(0, nullptr);
+        if (opened) r.display = std::move(*opened);
+        else r.error = opened.Error().message;
         return r;
     }();
     PresentFrames(state, rig);

@@ -11,6 +11,12 @@ std::string NoSuchMonitor(int monitor, size_t count) {
            (count == 1 ? " display" : " displays") + " found (0 .. " + std::to_string(int(count) - 1) + ")";
 }
 
+Failure NoDisplay(std::string message) { return {std::move(message), PMERR_NOT_IN_A_PM_SESSION}; }
+
+bool IsNoDisplay(const Failure& failure) { return failure.code == PMERR_NOT_IN_A_PM_SESSION; }
+
+host::DisplayError ForHost(const Failure& failure) { return {failure.message, IsNoDisplay(failure)}; }
+
 void Install(std::unique_ptr<Display> display) {
     std::shared_ptr<Display> old;
     {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "base/surface.h"
 #include "pm.h"
 #include "pmhost.h"
@@ -96,6 +97,13 @@ public:
 
 // "display 5 does not exist; 2 displays found (0 .. 1)"
 std::string NoSuchMonitor(int monitor, size_t count);
+
+// A driver's failure that means no display is there at all (no server, no
+// compositor to reach), so another driver's reason says more.
+Failure NoDisplay(std::string message);
+bool IsNoDisplay(const Failure& failure);
+// The host's form of a driver's failure.
+host::DisplayError ForHost(const Failure& failure);
 
 // The display the desktop shows, kept in the platform's root (base/root.h).
 // Installing replaces the previous one, which is woken and closes with its

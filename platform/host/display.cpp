@@ -40,10 +40,10 @@ std::vector<std::string> Drivers() {
     return drivers;
 }
 
-std::unique_ptr<display::Display> Open(const std::string& driver, const DisplayRequest& request, DisplayError* error,
-                                       std::vector<std::string>* warnings) {
+Result<std::unique_ptr<display::Display>> Open(const std::string& driver, const DisplayRequest& request,
+                                               std::vector<std::string>* warnings) {
     if (driver == "wayland") {
-        auto d = display::OpenWayland(request.monitor, error, warnings);
+        auto d = display::OpenWayland(request.monitor, warnings);
         if (d && request.readBack)
             request.readBack(ReadBack{.problem = "a Wayland compositor lets no window read the screen back "
                                                  "(capture it with grim instead)"});
@@ -54,20 +54,30 @@ std::unique_ptr<display::Display> Open(const std::string& driver, const DisplayR
     options.drivers = driver;
     options.allowVirtual = display::NamesVirtualDriver(driver.c_str());
     options.verified = request.readBack;
-    return display::OpenSdl(options, error, warnings);
+    return display::OpenSdl(options, warnings);
+}
+
+Result<std::vector<Monitor>> List(const std::string& driver) {
+    if (driver == "wayland") return display::ListWaylandOutputs();
+    return display::ListSdlMonitors(driver, display::NamesVirtualDriver(driver.c_str()));
+}
+
+// The first reason is the one to give, unless it only says no display is there.
+void KeepReason(Failure& first, const Failure& why) {
+    if (first.message.empty() || (display::IsNoDisplay(first) && !display::IsNoDisplay(why))) first = why;
 }
 
 // Through Xwayland every X11 window on a scaled output is scaled: said once
 // for the output the window lies on, where the Wayland session tells.
 void WarnOfXwayland(int monitor, std::vector<std::string>* warnings) {
     if (!std::getenv("WAYLAND_DISPLAY") || !warnings) return;
-    std::vector<Monitor> x11, outputs;
-    DisplayError ignored;
-    if (!display::ListSdlMonitors("x11", false, &x11, &ignored) || size_t(monitor) >= x11.size() ||
-        !display::ListWaylandOutputs(&outputs, &ignored))
-        return;
-    for (const Monitor& o : outputs)
-        if (o.x == x11[size_t(monitor)].x && o.y == x11[size_t(monitor)].y && o.scale != "1")
+    const auto x11 = display::ListSdlMonitors("x11", false);
+    if (!x11 || size_t(monitor) >= x11->size()) return;
+    const auto outputs = display::ListWaylandOutputs();
+    if (!outputs) return;
+    const Monitor& shown = (*x11)[size_t(monitor)];
+    for (const Monitor& o : *outputs)
+        if (o.x == shown.x && o.y == shown.y && o.scale != "1")
             warnings->push_back("output " + o.name + " (" + std::to_string(o.width) + "x" + std::to_string(o.height) +
                                 ", scale " + o.scale + ") shows this X11 window scaled through Xwayland: pels " +
                                 "will not map 1:1; run natively on Wayland (without SDL_VIDEODRIVER=x11) or set " +
@@ -77,23 +87,20 @@ void WarnOfXwayland(int monitor, std::vector<std::string>* warnings) {
 }  // namespace
 
 bool OpenDisplay(const DisplayRequest& request, DisplayError* error, std::vector<std::string>* warnings) {
-    const std::vector<std::string> drivers = Drivers();
-    DisplayError first;
-    for (const std::string& driver : drivers) {
-        DisplayError why;
+    Failure first;
+    for (const std::string& driver : Drivers()) {
         std::vector<std::string> said;
-        auto opened = Open(driver, request, &why, &said);
+        auto opened = Open(driver, request, &said);
         if (!opened) {
-            // The first reason is the one to give, unless it only says no display is there.
-            if (first.message.empty() || (first.none && !why.none)) first = why;
+            KeepReason(first, opened.Error());
             continue;
         }
-        if (driver != "wayland" && display::IsX11(*opened)) WarnOfXwayland(request.monitor, &said);
+        if (driver != "wayland" && display::IsX11(**opened)) WarnOfXwayland(request.monitor, &said);
         if (warnings) warnings->insert(warnings->end(), said.begin(), said.end());
-        display::Install(std::move(opened));
+        display::Install(std::move(*opened));
         return true;
     }
-    *error = first;
+    *error = display::ForHost(first);
     return false;
 }
 
@@ -105,17 +112,16 @@ std::string DisplayLost() {
 }
 
 bool ListDisplays(std::vector<Monitor>* monitors, DisplayError* error) {
-    DisplayError first;
+    Failure first;
     for (const std::string& driver : Drivers()) {
-        DisplayError why;
-        const bool listed = driver == "wayland"
-                                ? display::ListWaylandOutputs(monitors, &why)
-                                : display::ListSdlMonitors(driver, display::NamesVirtualDriver(driver.c_str()),
-                                                           monitors, &why);
-        if (listed) return true;
-        if (first.message.empty() || (first.none && !why.none)) first = why;
+        auto listed = List(driver);
+        if (listed) {
+            *monitors = std::move(*listed);
+            return true;
+        }
+        KeepReason(first, listed.Error());
     }
-    *error = first;
+    *error = display::ForHost(first);
     return false;
 }
 

@@ -19,6 +19,16 @@
 namespace pm::display {
 namespace {
 
+// The display, or null with the reason as the host tells it.
+std::unique_ptr<Display> Open(const SdlOptions& options, host::DisplayError* error) {
+    auto opened = OpenSdl(options);
+    if (!opened) {
+        *error = ForHost(opened.Error());
+        return nullptr;
+    }
+    return std::move(*opened);
+}
+
 SDL_KeyboardEvent Key(SDL_Keycode sym, Uint16 mod = 0, bool down = true, bool repeat = false) {
     SDL_KeyboardEvent k{};
     k.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -109,7 +119,7 @@ TEST(SdlOpen, WithoutADisplayFailsWithOneLineAndNoVirtualFallback) {
     for (const char* x : {static_cast<const char*>(nullptr), ":9999"}) {  // unset, unreachable
         ScopedEnv display("DISPLAY", x);
         host::DisplayError error;
-        EXPECT_FALSE(OpenSdl({}, &error));
+        EXPECT_FALSE(Open({}, &error));
         EXPECT_TRUE(error.none);
         EXPECT_NE(error.message.find("no display found"), std::string::npos) << error.message;
         EXPECT_EQ(error.message.find('\n'), std::string::npos);
@@ -119,10 +129,10 @@ TEST(SdlOpen, WithoutADisplayFailsWithOneLineAndNoVirtualFallback) {
 
 TEST(SdlOpen, VirtualDriversOnlyWhenNamedAsSdlReadsTheList) {
     host::DisplayError error;
-    EXPECT_FALSE(OpenSdl({.drivers = "dummy"}, &error));
+    EXPECT_FALSE(Open({.drivers = "dummy"}, &error));
     EXPECT_TRUE(error.none) << error.message;
 
-    auto d = OpenSdl({.drivers = "dummy", .allowVirtual = true}, &error);
+    auto d = Open({.drivers = "dummy", .allowVirtual = true}, &error);
     ASSERT_TRUE(d) << error.message;
     EXPECT_GT(d->Width(), 0);
     EXPECT_GT(d->Height(), 0);
@@ -137,7 +147,7 @@ TEST(SdlOpen, VirtualDriversOnlyWhenNamedAsSdlReadsTheList) {
 // Host events as the driver delivers them, fed through SDL's own queue.
 TEST(SdlEvents, ButtonsMotionCloseAndWake) {
     host::DisplayError error;
-    auto d = OpenSdl({.drivers = "dummy", .allowVirtual = true}, &error);
+    auto d = Open({.drivers = "dummy", .allowVirtual = true}, &error);
     ASSERT_TRUE(d) << error.message;
     const LONG h = d->Height();
     auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
@@ -205,7 +215,7 @@ TEST(SdlEvents, ButtonsMotionCloseAndWake) {
 // and no longer end the process.
 TEST(SdlEvents, TerminationSignalsArriveAsTerminate) {
     host::DisplayError error;
-    auto d = OpenSdl({.drivers = "dummy", .allowVirtual = true}, &error);
+    auto d = Open({.drivers = "dummy", .allowVirtual = true}, &error);
     ASSERT_TRUE(d) << error.message;
     for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
         std::thread sender([signo] {
@@ -240,10 +250,10 @@ TEST_P(SdlXvfb, NativeSizeFormatAndPresentedPels) {
     ScopedEnv display("DISPLAY", x.Name().c_str());
 
     host::DisplayError error;
-    EXPECT_FALSE(OpenSdl({.monitor = 1, .drivers = "x11"}, &error));
+    EXPECT_FALSE(Open({.monitor = 1, .drivers = "x11"}, &error));
     EXPECT_EQ(error.message, "display 1 does not exist; 1 display found (0 .. 0)");
 
-    auto d = OpenSdl({.drivers = "x11"}, &error);
+    auto d = Open({.drivers = "x11"}, &error);
     ASSERT_TRUE(d) << error.message;
     EXPECT_EQ(d->Width(), W);
     EXPECT_EQ(d->Height(), H);
@@ -303,7 +313,7 @@ TEST(SdlXvfbDepth, OtherDepthsGetTheProgramsOwnLine) {
         ASSERT_TRUE(x.Ready());
         ScopedEnv display("DISPLAY", x.Name().c_str());
         host::DisplayError error;
-        EXPECT_FALSE(OpenSdl({.drivers = "x11"}, &error));
+        EXPECT_FALSE(Open({.drivers = "x11"}, &error));
         EXPECT_EQ(error.message, "the X display " + x.Name() + " runs at depth " + std::to_string(bits) +
                                      "; the program shows depth 24 and 16 (start the X server at one of those)");
     }
@@ -317,7 +327,7 @@ std::string LoseTheServer() {
     if (!x.Ready()) return "no Xvfb";
     ScopedEnv display("DISPLAY", x.Name().c_str());
     host::DisplayError error;
-    auto d = OpenSdl({.drivers = "x11"}, &error);
+    auto d = Open({.drivers = "x11"}, &error);
     if (!d) return error.message;
     x.Kill();
     std::string wrong;
@@ -360,7 +370,7 @@ TEST(SdlXvfbScreens, TheMonitorAskedForOrAClearRefusal) {
         ASSERT_TRUE(x.Ready());
         ScopedEnv display("DISPLAY", x.Name().c_str());
         host::DisplayError error;
-        auto d = OpenSdl({.monitor = 1, .drivers = "x11"}, &error);
+        auto d = Open({.monitor = 1, .drivers = "x11"}, &error);
         ASSERT_TRUE(d) << error.message;
         ASSERT_EQ(d->Width(), 400);
         ASSERT_EQ(d->Height(), 300);
@@ -395,7 +405,7 @@ TEST(SdlXvfbScreens, TheMonitorAskedForOrAClearRefusal) {
     ASSERT_TRUE(x.Ready());
     ScopedEnv display("DISPLAY", x.Name().c_str());
     host::DisplayError error;
-    EXPECT_FALSE(OpenSdl({.monitor = 1, .drivers = "x11"}, &error));
+    EXPECT_FALSE(Open({.monitor = 1, .drivers = "x11"}, &error));
     EXPECT_EQ(error.message, "the window opened on display 0, not on display 1 as asked (SDL cannot place it there)");
 }
 

@@ -241,13 +241,12 @@ int main(int argc, char** argv) {
 
     pm::display::HeadlessDisplay* memory = nullptr;
     if (sdl) {
-        pm::host::DisplayError error;
-        auto display = pm::display::OpenSdl({}, &error);
+        auto display = pm::display::OpenSdl({});
         if (!display) {
-            std::fprintf(stderr, "e2e_frame: %s\n", error.message.c_str());
+            std::fprintf(stderr, "e2e_frame: %s\n", display.Error().message.c_str());
             return 1;
         }
-        pm::display::Install(std::move(display));
+        pm::display::Install(std::move(*display));
     } else {
         int w = 0, h = 0, depth = 0;
         if (std::sscanf(headless.c_str(), "%dx%d:%d", &w, &h, &depth) != 3 || (depth != 24 && depth != 16) ||

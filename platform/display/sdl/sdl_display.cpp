@@ -31,8 +31,8 @@ std::string Rect(int x, int y, int w, int h) {
 }
 
 // Starts SDL's video with the drivers asked for, or with the hosts that can
-// be there; false with one line in *error.
-bool InitVideo(const std::string& drivers, bool allowVirtual, host::DisplayError* error) {
+// be there.
+Result<void> InitVideo(const std::string& drivers, bool allowVirtual) {
     // Without this the window surface goes through software OpenGL, many times slower.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A test pattern stays up when the user works on another monitor.
@@ -51,17 +51,14 @@ bool InitVideo(const std::string& drivers, bool allowVirtual, host::DisplayError
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, tried.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *error = drivers.empty() ? host::DisplayError{kNoDisplay, true}
-                                 : host::DisplayError{"cannot open the display with SDL's " + drivers + " driver: " +
-                                                      SDL_GetError()};
-        return false;
+        if (drivers.empty()) return NoDisplay(kNoDisplay);
+        return Failure{"cannot open the display with SDL's " + drivers + " driver: " + SDL_GetError()};
     }
     if (!allowVirtual && IsVirtual(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        *error = host::DisplayError{kNoDisplay, true};
-        return false;
+        return NoDisplay(kNoDisplay);
     }
-    return true;
+    return {};
 }
 
 // SDL puts a new window on the first display that holds its centre, and X11
@@ -115,21 +112,18 @@ bool CoversWithin(Covers covers, int ms) {
 
 // What SDL made of the window, against the monitor asked for: an error when
 // it is on another monitor, warnings when it covers the monitor but not 1:1.
-bool CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, host::DisplayError* error,
-                std::vector<std::string>& warnings) {
+Result<void> CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, std::vector<std::string>& warnings) {
     const int landed = SDL_GetWindowDisplayIndex(w.Handle());
-    if (landed != monitor) {
-        error->message = "the window opened on display " + std::to_string(landed) + ", not on display " +
-                         std::to_string(monitor) + " as asked (SDL cannot place it there)";
-        return false;
-    }
+    if (landed != monitor)
+        return Failure{"the window opened on display " + std::to_string(landed) + ", not on display " +
+                       std::to_string(monitor) + " as asked (SDL cannot place it there)"};
     if (w.Width() != mode.w || w.Height() != mode.h)
         warnings.push_back("the desktop scales the window (HiDPI or fractional scaling): display " +
                            std::to_string(monitor) + " runs at " + Size(mode.w, mode.h) + ", the window has " +
                            Size(w.Width(), w.Height()) + " pixels, so pels will not map 1:1 to the monitor; set " +
                            "the desktop's scale to 100 %");
     SDL_Rect b;
-    if (!w.X11() || SDL_GetDisplayBounds(monitor, &b) != 0) return true;
+    if (!w.X11() || SDL_GetDisplayBounds(monitor, &b) != 0) return {};
     OutputTransform shown;
     if (w.X11()->OutputAt(b.x, b.y, &shown)) {
         std::string warning = TransformWarning(shown);
@@ -137,12 +131,12 @@ bool CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, host::Di
         w.WatchOutput(shown);
     }
     int x, y, ww, wh;
-    if (!w.X11()->Place(&x, &y, &ww, &wh)) return true;
+    if (!w.X11()->Place(&x, &y, &ww, &wh)) return {};
     if (x != b.x || y != b.y) {
         // Made off the monitor's corner to get onto its screen; without a
         // window manager nobody moves it to full screen.
         w.X11()->MoveTo(b.x, b.y);
-        if (!w.X11()->Place(&x, &y, &ww, &wh)) return true;
+        if (!w.X11()->Place(&x, &y, &ww, &wh)) return {};
     }
     auto covers = [&] {
         return w.X11()->Place(&x, &y, &ww, &wh) && x == b.x && y == b.y && ww == b.w && wh == b.h;
@@ -158,7 +152,7 @@ bool CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, host::Di
     if (!covers())
         warnings.push_back("the window covers " + Rect(x, y, ww, wh) + ", display " + std::to_string(monitor) +
                            " is " + Rect(b.x, b.y, b.w, b.h) + ": the image does not lie on its pixels");
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -174,10 +168,9 @@ bool NamesVirtualDriver(const char* drivers) {
     return false;
 }
 
-bool ListSdlMonitors(const std::string& drivers, bool allowVirtual, std::vector<host::Monitor>* monitors,
-                     host::DisplayError* error) {
-    if (!InitVideo(drivers, allowVirtual, error)) return false;
-    monitors->clear();
+Result<std::vector<host::Monitor>> ListSdlMonitors(const std::string& drivers, bool allowVirtual) {
+    if (auto started = InitVideo(drivers, allowVirtual); !started) return started.Error();
+    std::vector<host::Monitor> monitors;
     // On X11, RandR tells how each output shows the screen (SDL names the
     // displays after the outputs).
     const std::string via = SDL_GetCurrentVideoDriver();
@@ -193,10 +186,10 @@ bool ListSdlMonitors(const std::string& drivers, bool allowVirtual, std::vector<
         std::string shown = scale;
         for (const OutputTransform& o : outputs)
             if (o.output == name && o.x == b.x && o.y == b.y && ScaleText(o) != "1") shown = ScaleText(o);
-        monitors->push_back(host::Monitor{name, b.x, b.y, mode.w, mode.h, shown, via});
+        monitors.push_back(host::Monitor{name, b.x, b.y, mode.w, mode.h, shown, via});
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return monitors;
 }
 
 bool IsX11(const Display& display) {
@@ -204,14 +197,12 @@ bool IsX11(const Display& display) {
     return w && w->X11();
 }
 
-std::unique_ptr<Display> OpenSdl(const SdlOptions& options, host::DisplayError* error,
-                                 std::vector<std::string>* warnings) {
-    if (!InitVideo(options.drivers, options.allowVirtual, error)) return nullptr;
-    auto fail = [&](std::string message, SDL_Window* window = nullptr) -> std::unique_ptr<Display> {
+Result<std::unique_ptr<Display>> OpenSdl(const SdlOptions& options, std::vector<std::string>* warnings) {
+    if (auto started = InitVideo(options.drivers, options.allowVirtual); !started) return started.Error();
+    auto fail = [&](std::string message, SDL_Window* window = nullptr) -> Failure {
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        *error = host::DisplayError{std::move(message)};
-        return nullptr;
+        return Failure{std::move(message)};
     };
     const int count = SDL_GetNumVideoDisplays();
     if (options.monitor < 0 || options.monitor >= count) return fail(NoSuchMonitor(options.monitor, size_t(count)));
@@ -237,8 +228,9 @@ std::unique_ptr<Display> OpenSdl(const SdlOptions& options, host::DisplayError* 
     auto display = std::make_unique<SdlWindow>(window, options.monitor, surface->w, surface->h, format,
                                                options.verified);
     std::vector<std::string> said;
-    if (!CheckPlace(*display, options.monitor, mode, error, warnings ? *warnings : said)) return nullptr;
-    return display;
+    if (auto placed = CheckPlace(*display, options.monitor, mode, warnings ? *warnings : said); !placed)
+        return placed.Error();
+    return std::unique_ptr<Display>(std::move(display));
 }
 
 }  // namespace pm::display

@@ -23,18 +23,15 @@ struct SdlOptions {
 bool NamesVirtualDriver(const char* drivers);
 
 // Opens the display on the monitor asked for and checks that the window
-// covers exactly its pixels; null with a one-line reason in *error (no
-// display at all, an unusable depth, the window on another monitor ...). What works
-// but not 1:1 (the desktop scales the window, it covers part of the monitor)
-// is one line each in *warnings.
-std::unique_ptr<Display> OpenSdl(const SdlOptions& options, host::DisplayError* error,
-                                 std::vector<std::string>* warnings = nullptr);
+// covers exactly its pixels; fails with a one-line reason (no display at
+// all, an unusable depth, the window on another monitor ...). What works but
+// not 1:1 (the desktop scales the window, it covers part of the monitor) is
+// one line each in *warnings.
+Result<std::unique_ptr<Display>> OpenSdl(const SdlOptions& options, std::vector<std::string>* warnings = nullptr);
 
 // The monitors as SDL sees them (their position in the desktop's units,
-// their mode in pixels), without opening a window; false with a reason in
-// *error.
-bool ListSdlMonitors(const std::string& drivers, bool allowVirtual, std::vector<host::Monitor>* monitors,
-                     host::DisplayError* error);
+// their mode in pixels), without opening a window.
+Result<std::vector<host::Monitor>> ListSdlMonitors(const std::string& drivers, bool allowVirtual);
 
 // Whether a display is an SDL window on X11 (which may be Xwayland).
 bool IsX11(const Display& display);

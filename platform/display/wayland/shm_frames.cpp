@@ -21,22 +21,19 @@ ShmFrames::~ShmFrames() {
     if (memory_) munmap(memory_, bytes_);
 }
 
-bool ShmFrames::Create(wl_shm* shm, int width, int height, int count, std::string* error) {
+Result<void> ShmFrames::Create(wl_shm* shm, int width, int height, int count) {
     width_ = width;
     height_ = height;
     stride_ = size_t(width) * 4;
     const size_t one = stride_ * size_t(height);
     bytes_ = one * size_t(count);
     fd_ = UniqueFd(memfd_create("frames", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (!fd_.Valid() || ftruncate(fd_.Get(), off_t(bytes_)) != 0) {
-        *error = std::string("cannot make the frame buffers: ") + std::strerror(errno);
-        return false;
-    }
+    if (!fd_.Valid() || ftruncate(fd_.Get(), off_t(bytes_)) != 0)
+        return Failure{std::string("cannot make the frame buffers: ") + std::strerror(errno)};
     memory_ = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_.Get(), 0);
     if (memory_ == MAP_FAILED) {
         memory_ = nullptr;
-        *error = std::string("cannot map the frame buffers: ") + std::strerror(errno);
-        return false;
+        return Failure{std::string("cannot map the frame buffers: ") + std::strerror(errno)};
     }
     pool_ = wl_shm_create_pool(shm, fd_.Get(), int32_t(bytes_));
     buffers_.resize(size_t(count));
@@ -48,7 +45,7 @@ bool ShmFrames::Create(wl_shm* shm, int width, int height, int count, std::strin
         wl_buffer_add_listener(b.buffer, &kBufferListener, &b);
     }
     history_.emplace(size_t(count), RECTL{0, 0, width, height});  // nothing drawn in any yet
-    return true;
+    return {};
 }
 
 void ShmFrames::OnRelease(void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/fd.h"
+#include "base/result.h"
 #include "base/surface.h"
 #include "display/frame_history.h"
 #include "pm.h"
@@ -26,8 +27,8 @@ public:
     ShmFrames(const ShmFrames&) = delete;
     ShmFrames& operator=(const ShmFrames&) = delete;
 
-    // count buffers of width x height; false with the reason in *error.
-    bool Create(wl_shm* shm, int width, int height, int count, std::string* error);
+    // count buffers of width x height.
+    Result<void> Create(wl_shm* shm, int width, int height, int count);
 
     // The first buffer, all black, to map the window before the first frame
     // (it stays missing everything).

@@ -74,39 +74,28 @@ std::string Output::ScaleText() const {
     return text;
 }
 
-std::unique_ptr<Connection> Connection::Open(host::DisplayError* error) {
+Result<std::unique_ptr<Connection>> Connection::Open() {
     const char* socket = std::getenv("WAYLAND_DISPLAY");
     wl_display* display = wl_display_connect(nullptr);
-    if (!display) {
-        *error = {"cannot reach the Wayland compositor " + std::string(socket ? socket : "wayland-0") + ": " +
-                      std::strerror(errno),
-                  true};
-        return nullptr;
-    }
+    if (!display)
+        return NoDisplay("cannot reach the Wayland compositor " + std::string(socket ? socket : "wayland-0") + ": " +
+                         std::strerror(errno));
     std::unique_ptr<Connection> c(new Connection(display));
     c->name_ = socket ? socket : "wayland-0";
     c->registry_ = wl_display_get_registry(display);
     wl_registry_add_listener(c->registry_, &kRegistryListener, c.get());
     // The globals, then what each output and its xdg-output say.
     for (int round = 0; round < 2; ++round)
-        if (wl_display_roundtrip(display) < 0) {
-            *error = {c->Broken()};
-            return nullptr;
-        }
+        if (wl_display_roundtrip(display) < 0) return Failure{c->Broken()};
     if (c->outputManager)
         for (auto& o : c->outputs_) {
             o->xdg = zxdg_output_manager_v1_get_xdg_output(c->outputManager, o->output);
             zxdg_output_v1_add_listener(o->xdg, &kXdgOutputListener, o.get());
         }
-    if (wl_display_roundtrip(display) < 0) {
-        *error = {c->Broken()};
-        return nullptr;
-    }
-    if (!c->compositor || !c->shm || !c->wmBase) {
-        *error = {"the Wayland compositor " + c->name_ + " offers no " +
-                  (!c->compositor ? "wl_compositor" : !c->shm ? "wl_shm" : "xdg_wm_base")};
-        return nullptr;
-    }
+    if (wl_display_roundtrip(display) < 0) return Failure{c->Broken()};
+    if (!c->compositor || !c->shm || !c->wmBase)
+        return Failure{"the Wayland compositor " + c->name_ + " offers no " +
+                       (!c->compositor ? "wl_compositor" : !c->shm ? "wl_shm" : "xdg_wm_base")};
     return c;
 }
 

@@ -41,9 +41,9 @@ struct Output {
 
 class Connection {
 public:
-    // Connects to WAYLAND_DISPLAY and learns the globals and every output;
-    // null with the reason in *error (none: no compositor to reach).
-    static std::unique_ptr<Connection> Open(host::DisplayError* error);
+    // Connects to WAYLAND_DISPLAY and learns the globals and every output
+    // (NoDisplay: no compositor to reach).
+    static Result<std::unique_ptr<Connection>> Open();
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -89,17 +89,10 @@ WaylandWindow::WaylandWindow(std::unique_ptr<Connection> connection, const Outpu
 
 // --- opening ------------------------------------------------------------------
 
-bool WaylandWindow::Open(host::DisplayError* error, std::vector<std::string>* warnings) {
+Result<void> WaylandWindow::Open(std::vector<std::string>* warnings) {
     xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (!wait_.Ready() || !repeatTimer_.Valid() || !xkb_) {
-        *error = {"cannot set up the wait for input"};
-        return false;
-    }
-    std::string why;
-    if (!frames_.Create(c_->shm, width_, height_, kBuffers, &why)) {
-        *error = {why};
-        return false;
-    }
+    if (!wait_.Ready() || !repeatTimer_.Valid() || !xkb_) return pm::Failure{"cannot set up the wait for input"};
+    if (auto made = frames_.Create(c_->shm, width_, height_, kBuffers); !made) return made;
     surface_ = wl_compositor_create_surface(c_->compositor);
     wl_surface_add_listener(surface_, &kSurfaceListener, this);
 
@@ -133,10 +126,8 @@ bool WaylandWindow::Open(host::DisplayError* error, std::vector<std::string>* wa
         SeatChanged(this);
     }
 
-    if (!WaitUntil(Clock::now() + kStartTimeout, &WaylandWindow::Configured)) {
-        *error = {lost_ ? failure_ : "the Wayland compositor " + c_->Name() + " did not configure the window"};
-        return false;
-    }
+    if (!WaitUntil(Clock::now() + kStartTimeout, &WaylandWindow::Configured))
+        return pm::Failure{lost_ ? failure_ : "the Wayland compositor " + c_->Name() + " did not configure the window"};
     if (viewport_) wp_viewport_set_destination(viewport_, logicalWidth_, logicalHeight_);
     // Black until the first frame; it maps the window, so the compositor says where it went.
     wl_surface_attach(surface_, frames_.First(), 0, 0);
@@ -144,22 +135,18 @@ bool WaylandWindow::Open(host::DisplayError* error, std::vector<std::string>* wa
     wl_surface_commit(surface_);
     Flush();
     WaitUntil(Clock::now() + kStartTimeout, &WaylandWindow::Entered);
-    if (lost_) {
-        *error = {failure_};
-        return false;
-    }
+    if (lost_) return pm::Failure{failure_};
     if (!entered_.empty() && std::find(entered_.begin(), entered_.end(), output_.output) == entered_.end()) {
         std::string where = "another output";
         for (const auto& o : c_->Outputs())
             if (o->output == entered_.front()) where = "output " + o->name;
-        *error = {"the window went to " + where + ", not to " + Describe(output_) + " as asked"};
-        return false;
+        return pm::Failure{"the window went to " + where + ", not to " + Describe(output_) + " as asked"};
     }
     if (logicalWidth_ != output_.LogicalWidth() || logicalHeight_ != output_.LogicalHeight())
         warnings->push_back("the compositor made the window " + Size(logicalWidth_, logicalHeight_) + ", " +
                             Describe(output_) + " is " + Size(output_.LogicalWidth(), output_.LogicalHeight()) +
                             " in its units: the image does not lie on its pixels");
-    return true;
+    return {};
 }
 
 WaylandWindow::~WaylandWindow() {

@@ -39,7 +39,7 @@ public:
     ~WaylandWindow() override;
 
     // False with the reason in *error; what works but not 1:1 goes to *warnings.
-    bool Open(host::DisplayError* error, std::vector<std::string>* warnings);
+    Result<void> Open(std::vector<std::string>* warnings);
 
     LONG Width() const override { return width_; }
     LONG Height() const override { return height_; }
