@@ -38,7 +38,11 @@ public:
 
 private:
     PendingFile(int dir, UniqueFd fd, std::string temp, std::string name, DescribeFileError describe)
-        : dir_(dir), fd_(std::move(fd)), temp_(std::move(temp)), name_(std::move(name)), describe_(std::move(describe)) {}
+        : dir_(dir),
+          fd_(std::move(fd)),
+          temp_(std::move(temp)),
+          name_(std::move(name)),
+          describe_(std::move(describe)) {}
     int dir_;
     UniqueFd fd_;
     std::string temp_, name_;

@@ -126,7 +126,8 @@ Result<Loaded> ReadProfileFile(const std::string& path) {
         got += static_cast<size_t>(n);
     }
     if (got > kMaxFileBytes)
-        return Failure{"grew larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB while being read; left as it is"};
+        return Failure{"grew larger than " + std::to_string(kMaxFileBytes >> 20) +
+                       " MiB while being read; left as it is"};
     result.bytes.resize(got);
     result.bytes.shrink_to_fit();
     result.found = true;
