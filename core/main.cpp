@@ -117,9 +117,10 @@ int main(int argc, char* argv[]) {
     // A reader that goes away (a FIFO, a pipe from "-", a closed terminal)
     // is an error where it is written to, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
-    // The platform's warnings (a damaged profile ...) are the user's to read, as they are.
+    // The platform's warnings (a damaged profile ...) are the user's to read,
+    // marked as the program's own like every other line it writes.
     pm::host::SetWarningSink([](std::string_view line) {
-        std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+        std::fprintf(stderr, "kaldovir: warning: %.*s\n", int(line.size()), line.data());
     });
     Options options;
     std::string error;

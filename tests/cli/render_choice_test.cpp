@@ -68,7 +68,7 @@ TEST_F(RenderChoice, HandEditedProfileIsReadAsFarAsItMatches) {
     Result r = Run({"--render", "edited.png", "--size", "160x120"});
     ASSERT_EQ(r.status, 0) << r.err;
     ExpectImage("edited.png", {160, 120, 2, 0});
-    EXPECT_EQ(r.err, "profile " + (dir_ / "kaldovir.ini").string() +
+    EXPECT_EQ(r.err, "kaldovir: warning: profile " + (dir_ / "kaldovir.ini").string() +
                          ": [KALDOVIR] pattern is not read as PATTERN: names must match in case; left as it is\n");
     EXPECT_EQ(ReadAll(dir_ / "kaldovir.ini"), profile);
 }
