@@ -86,6 +86,19 @@ VOID RepeatTile(const TILE* ptile) {
     }
 }
 
+VOID DoubleOverTile(const TILE* ptile, LONG cxSeed, LONG cySeed) {
+    // Target lower-left and upper-right (outside), source lower-left; copies
+    // past the tile's edge are clipped there.
+    for (LONG cx = cxSeed; cx > 0 && cx < ptile->cx; cx *= 2) {
+        POINTL aptl[3] = {{cx, 0}, {2 * cx, cySeed}, {0, 0}};
+        GpiBitBlt(ptile->hps, ptile->hps, 3L, aptl, ROP_SRCCOPY, BBO_IGNORE);
+    }
+    for (LONG cy = cySeed; cy > 0 && cy < ptile->cy; cy *= 2) {
+        POINTL aptl[3] = {{0, cy}, {ptile->cx, 2 * cy}, {0, 0}};
+        GpiBitBlt(ptile->hps, ptile->hps, 3L, aptl, ROP_SRCCOPY, BBO_IGNORE);
+    }
+}
+
 VOID DestroyTile(TILE* ptile) {
     GpiSetBitmap(ptile->hps, NULLHANDLE);
     GpiDeleteBitmap(ptile->hbm);

@@ -42,4 +42,7 @@ BOOL CreateTile(TILE* ptile, LONG cx, LONG cy);
 // Copies the tile over the screen area of the canvas, its top row on the
 // screen's top row and again every cy rows downward.
 VOID RepeatTile(const TILE* ptile);
+// Fills the tile with copies of its lower-left cxSeed by cySeed pels,
+// doubling the copied part across and then down: a few copies in all.
+VOID DoubleOverTile(const TILE* ptile, LONG cxSeed, LONG cySeed);
 VOID DestroyTile(TILE* ptile);

@@ -1,21 +1,29 @@
-// One-pel structure for the pixel clock and phase of analog inputs: drawn on
-// a tile of a few rows and copied down the screen.
+// One-pel structure for the pixel clock and phase of analog inputs: a seed
+// of two by two pels, doubled across a tile of a few rows and then down it,
+// and the tile copied down the screen.
 #include "core/prgdata.h"
 #include "render/drawing.h"
 #include "render/render.h"
 
 // Even, so the checkerboard's rows keep their phase from tile to tile.
-#define TILE_ROWS 64
+#define TILE_ROWS 16
 
+// The tile with its seed in the background colour.
 static BOOL CreatePatternTile(TILE* ptile) {
     if (!CreateTile(ptile, pPrgData->cxScreen, TILE_ROWS)) return FALSE;
     GpiSetColor(ptile->hps, BackgroundColor());
-    FillArea(ptile->hps, 0, 0, ptile->cx - 1, ptile->cy - 1);
-    GpiSetColor(ptile->hps, PatternColor());
+    FillArea(ptile->hps, 0, 0, 1, 1);
     return TRUE;
 }
 
+// Pel (x, y) of the seed in the pattern colour.
+static VOID SeedPel(HPS hps, LONG x, LONG y) {
+    GpiSetColor(hps, PatternColor());
+    FillArea(hps, x, y, x, y);
+}
+
 static LONG FinishPatternTile(TILE* ptile) {
+    DoubleOverTile(ptile, 2, 2);
     RepeatTile(ptile);
     DestroyTile(ptile);
     GpiSetColor(pPrgData->hpsMemory, PatternColor());
@@ -26,30 +34,20 @@ static LONG FinishPatternTile(TILE* ptile) {
 LONG MakeLines(void) {
     TILE tile;
     if (CreatePatternTile(&tile)) {
-        for (LONG x = 0; x < tile.cx; x += 2) {
-            POINTL ptl = {x, 0};
-            GpiMove(tile.hps, &ptl);
-            ptl.y = tile.cy - 1;
-            GpiLine(tile.hps, &ptl);
-        }
+        SeedPel(tile.hps, 0, 0);
+        SeedPel(tile.hps, 0, 1);
     }
     return FinishPatternTile(&tile);
 }
 
 // The pattern colour where column plus row from the top is even, so on the
-// screen's upper-left pel: diagonals x - y = k for odd k in tile rows y,
-// whose top row lands on the screen's top row.
+// screen's upper-left pel: the tile's top row is the screen's and its height
+// is even, so in tile row y where x + y is odd.
 LONG MakeCheckerboard(void) {
     TILE tile;
     if (CreatePatternTile(&tile)) {
-        for (LONG k = 1 - tile.cy; k < tile.cx; k += 2) {
-            LONG y0 = k < 0 ? -k : 0;
-            LONG y1 = tile.cx - 1 - k < tile.cy - 1 ? tile.cx - 1 - k : tile.cy - 1;
-            POINTL ptl = {k + y0, y0};
-            GpiMove(tile.hps, &ptl);
-            ptl = {k + y1, y1};
-            GpiLine(tile.hps, &ptl);
-        }
+        SeedPel(tile.hps, 1, 0);
+        SeedPel(tile.hps, 0, 1);
     }
     return FinishPatternTile(&tile);
 }
