@@ -56,21 +56,32 @@ static LONG TextHeight(HPS hps) {
 
 // Each patch's level under it, where the row has room below the patches
 // and the number fits its sixteenth of the width: a cut one would mislead.
+// The labels are drawn on a strip of the row's fill and copied in with the
+// boxes, so the canvas is drawn in one pass.
 static void DrawLabels(HPS hps, const LEVELROW* prow) {
     LONG cx = pPrgData->cxScreen;
     LONG cyText = TextHeight(hps);
     LONG yLabelTop = PatchBottom(prow) - (cyText / 3 + 1);  // outside, as RECTL tops are
     if (cyText <= 0 || yLabelTop - cyText <= prow->yBottom) return;
-    for (LONG i = 0; i < 16; ++i) {
-        LONG x0 = PartStart(i, 16, cx), x1 = PartStart(i + 1, 16, cx);
-        CHAR szLevel[4];
-        std::snprintf(szLevel, sizeof szLevel, "%d", (int)(prow->lFirst + i));
-        RECTL rcl = {0, 0, cx, cyText};
-        WinDrawText(hps, -1, szLevel, &rcl, 0, 0, DT_QUERYEXTENT);
-        if (rcl.xRight - rcl.xLeft > x1 - x0) continue;
-        rcl = {x0, yLabelTop - cyText, x1, yLabelTop};
-        WinDrawText(hps, -1, szLevel, &rcl, lLabelColor, 0, DT_CENTER | DT_TOP);
+    TILE strip;
+    if (CreateTile(&strip, cx, cyText)) {
+        UseRgbColors(strip.hps);
+        GpiSetColor(strip.hps, prow->lFill * 0x010101);
+        FillArea(strip.hps, 0, 0, cx - 1, cyText - 1);
+        for (LONG i = 0; i < 16; ++i) {
+            LONG x0 = PartStart(i, 16, cx), x1 = PartStart(i + 1, 16, cx);
+            CHAR szLevel[4];
+            std::snprintf(szLevel, sizeof szLevel, "%d", (int)(prow->lFirst + i));
+            RECTL rcl = {0, 0, cx, cyText};
+            WinDrawText(strip.hps, -1, szLevel, &rcl, 0, 0, DT_QUERYEXTENT);
+            if (rcl.xRight - rcl.xLeft > x1 - x0) continue;
+            rcl = {x0, 0, x1, cyText};
+            WinDrawText(strip.hps, -1, szLevel, &rcl, lLabelColor, 0, DT_CENTER | DT_TOP);
+        }
+        POINTL aptl[3] = {{0, yLabelTop - cyText}, {cx, yLabelTop}, {0, 0}};
+        GpiBitBlt(hps, strip.hps, 3L, aptl, ROP_SRCCOPY, BBO_IGNORE);
     }
+    DestroyTile(&strip);
 }
 
 // Near black and near white, for brightness and contrast.
@@ -80,9 +91,10 @@ LONG MakeLevels(void) {
     LevelRows(arow);
 
     UseRgbColors(hps);
-    // every box before the first text, which needs the canvas up to date
-    for (const LEVELROW& row : arow) DrawPatches(hps, &row);
-    for (const LEVELROW& row : arow) DrawLabels(hps, &row);
+    for (const LEVELROW& row : arow) {
+        DrawPatches(hps, &row);
+        DrawLabels(hps, &row);
+    }
     UseIndexColors(hps);
     return DrawContrastOutline(LevelsRgbAt);
 }
