@@ -24,18 +24,87 @@ static const char* const apszLargeLines[] = {
 #define GAP 2      // clear rows above each block and between text and rule
 #define INDENT 2   // clear columns between the outline and the text
 
-// The phrase repeated until it is surely wider than cx pels: no character
-// of the font is narrower than two.
-static std::string FillWidth(const char* pszPhrase, LONG cx) {
-    std::string s;
-    while (LONG(s.size()) * 2 < cx + INDENT) s += pszPhrase;
-    return s;
+// The width of a string in pels.
+static LONG TextWidth(HPS hps, const std::string& s) {
+    RECTL rcl = {0, 0, 0, 0};
+    WinDrawText(hps, LONG(s.size()), s.c_str(), &rcl, 0, 0, DT_QUERYEXTENT);
+    return rcl.xRight - rcl.xLeft;
 }
 
-// One line with its top row at yTop (outside, as RECTL tops are).
-static void DrawLine(HPS hps, const std::string& s, LONG x, LONG yTop, LONG cx, LONG cyText) {
-    RECTL rcl = {x, yTop - cyText, cx, yTop};
-    WinDrawText(hps, LONG(s.size()), s.c_str(), &rcl, PatternColor(), 0, DT_LEFT | DT_TOP);
+// A line of a phrase over and over from pen position x, cut off at xEnd.
+// Every pel from a phrase's width after x on repeats a phrase's width
+// further (no letter's ink reaches that far beyond its phrase), so only the
+// first two phrases are drawn and the second copied on along the line.
+typedef struct _PHRASELINE {
+    std::string s;  // enough of the phrase for the pels drawn
+    LONG x;
+    LONG cxPhrase;  // the period
+    LONG xDrawn;    // right edge of the pels drawn (outside)
+} PHRASELINE;
+
+static PHRASELINE PhraseLine(HPS hps, const char* pszPhrase, LONG x, LONG xEnd) {
+    PHRASELINE line;
+    line.x = x;
+    line.cxPhrase = TextWidth(hps, pszPhrase);
+    line.xDrawn = line.cxPhrase > 0 && xEnd - x > 2 * line.cxPhrase ? x + 2 * line.cxPhrase : xEnd;
+    // one phrase more, whose ink may reach back into the pels drawn
+    do line.s += pszPhrase;
+    while (line.cxPhrase > 0 && x + TextWidth(hps, line.s) < line.xDrawn + line.cxPhrase);
+    return line;
+}
+
+// The drawn part of the line, its top row at yTop (outside, as RECTL tops are).
+static void DrawLine(HPS hps, const PHRASELINE* pline, LONG yTop, LONG cyText) {
+    RECTL rcl = {pline->x, yTop - cyText, pline->xDrawn, yTop};
+    WinDrawText(hps, LONG(pline->s.size()), pline->s.c_str(), &rcl, PatternColor(), 0, DT_LEFT | DT_TOP);
+}
+
+// Copies the pels from xFrom, which repeat every cxBlock pels and are there
+// up to xDone, on along rows yBottom to yTop (outside) up to the tile's
+// edge: each copy takes all that is there, so they double.
+static void RepeatAcross(const TILE* ptile, LONG xFrom, LONG xDone, LONG yBottom, LONG yTop) {
+    for (LONG cxBlock = xDone - xFrom; cxBlock > 0 && xDone < ptile->cx; xDone += cxBlock, cxBlock *= 2) {
+        POINTL aptl[3] = {{xDone, yBottom}, {xDone + cxBlock, yTop}, {xFrom, yBottom}};
+        GpiBitBlt(ptile->hps, ptile->hps, 3L, aptl, ROP_SRCCOPY, BBO_IGNORE);
+    }
+}
+
+static void FillRows(const TILE* ptile, LONG yBottom, LONG yTop, LONG xRight) {
+    if (yBottom >= yTop || xRight <= 0) return;
+    GpiSetColor(ptile->hps, BackgroundColor());
+    FillArea(ptile->hps, 0, yBottom, xRight - 1, yTop - 1);
+}
+
+static void DrawSmallLine(const TILE* ptile, const char* pszPhrase, LONG yTop, LONG cyText) {
+    PHRASELINE line = PhraseLine(ptile->hps, pszPhrase, INDENT, ptile->cx);
+    FillRows(ptile, yTop - cyText, yTop, line.xDrawn);  // the copies fill the rest
+    DrawLine(ptile->hps, &line, yTop, cyText);
+    RepeatAcross(ptile, INDENT + line.cxPhrase, line.xDrawn, yTop - cyText, yTop);
+}
+
+// A large line: drawn at the font's size on a strip, as if on one of half
+// the tile's width, then copied at twice the size, pel for four pels: the
+// strip's rows at twice the width, then each of them to two rows, from the
+// top down, as each moves up.
+static void DrawLargeLine(const TILE* ptile, const char* pszPhrase, LONG yTop, LONG cyText) {
+    TILE strip;
+    PHRASELINE line = PhraseLine(ptile->hps, pszPhrase, INDENT / 2, (ptile->cx + 1) / 2);
+    LONG yBottom = yTop - 2 * cyText;
+    if (CreateTile(&strip, line.xDrawn, cyText)) {
+        FillRows(&strip, 0, cyText, strip.cx);
+        DrawLine(strip.hps, &line, cyText, cyText);
+        POINTL aptl[4] = {{0, yBottom}, {2 * strip.cx, yBottom + cyText}, {0, 0}, {strip.cx, cyText}};
+        GpiBitBlt(ptile->hps, strip.hps, 4L, aptl, ROP_SRCCOPY, BBO_IGNORE);
+        for (LONG y = cyText - 1; y >= 0; --y)
+            for (LONG yTo = 2 * y + 1; yTo >= 2 * y && yTo > y; --yTo) {
+                POINTL aptlRow[3] = {{0, yBottom + yTo}, {2 * strip.cx, yBottom + yTo + 1}, {0, yBottom + y}};
+                GpiBitBlt(ptile->hps, ptile->hps, 3L, aptlRow, ROP_SRCCOPY, BBO_IGNORE);
+            }
+        RepeatAcross(ptile, INDENT + 2 * line.cxPhrase, 2 * strip.cx, yBottom, yTop);
+    } else {
+        FillRows(ptile, yBottom, yTop, ptile->cx);
+    }
+    DestroyTile(&strip);
 }
 
 static void DrawRule(HPS hps, LONG y, LONG cx) {
@@ -46,28 +115,8 @@ static void DrawRule(HPS hps, LONG y, LONG cx) {
     GpiLine(hps, &ptl);
 }
 
-static void FillTile(const TILE* ptile) {
-    GpiSetColor(ptile->hps, BackgroundColor());
-    FillArea(ptile->hps, 0, 0, ptile->cx - 1, ptile->cy - 1);
-}
-
-// The large lines: drawn at the font's size on a tile of half the width,
-// then copied at twice the size, pel for four pels.
-static void DrawLargeLines(const TILE* ptile, LONG yTop, LONG cyText) {
-    TILE strip;
-    LONG cxStrip = (ptile->cx + 1) / 2;
-    if (CreateTile(&strip, cxStrip, cyText)) {
-        for (LONG i = 0; i < LARGE_LINES; ++i) {
-            FillTile(&strip);
-            DrawLine(strip.hps, FillWidth(apszLargeLines[i], cxStrip), INDENT / 2, cyText, cxStrip, cyText);
-            LONG y = yTop - 2 * cyText * (i + 1);
-            POINTL aptl[4] = {{0, y}, {2 * cxStrip, y + 2 * cyText}, {0, 0}, {cxStrip, cyText}};
-            GpiBitBlt(ptile->hps, strip.hps, 4L, aptl, ROP_SRCCOPY, BBO_IGNORE);
-        }
-    }
-    DestroyTile(&strip);
-}
-
+// A block of small lines with its rule, then one of large lines with its
+// rule, top down; each line fills its own rows, the rest is filled apart.
 LONG MakeTextLines(void) {
     HPS hps = pPrgData->hpsMemory;
     LONG cx = pPrgData->cxScreen;
@@ -75,17 +124,18 @@ LONG MakeTextLines(void) {
     LONG cyText = WinDrawText(hps, 1, "0", &rcl, 0, 0, DT_QUERYEXTENT) ? rcl.yTop - rcl.yBottom : 0;
 
     TILE tile;
-    // a block of small lines with its rule, then one of large lines with its rule
     LONG cyBlock = GAP + SMALL_LINES * cyText + GAP + 1;
     LONG cyLargeBlock = GAP + LARGE_LINES * 2 * cyText + GAP + 1;
     if (cyText > 0 && CreateTile(&tile, cx, cyBlock + cyLargeBlock)) {
-        FillTile(&tile);
         LONG yTop = tile.cy - GAP;
-        for (LONG i = 0; i < SMALL_LINES; ++i, yTop -= cyText)
-            DrawLine(tile.hps, FillWidth(apszSmallLines[i], cx), INDENT, yTop, cx, cyText);
-        DrawRule(tile.hps, yTop - GAP - 1, cx);
+        FillRows(&tile, yTop, tile.cy, cx);
+        for (LONG i = 0; i < SMALL_LINES; ++i, yTop -= cyText) DrawSmallLine(&tile, apszSmallLines[i], yTop, cyText);
+        FillRows(&tile, cyLargeBlock, yTop, cx);
+        DrawRule(tile.hps, cyLargeBlock, cx);
         yTop = cyLargeBlock - GAP;
-        DrawLargeLines(&tile, yTop, cyText);
+        FillRows(&tile, yTop, cyLargeBlock, cx);
+        for (LONG i = 0; i < LARGE_LINES; ++i, yTop -= 2 * cyText) DrawLargeLine(&tile, apszLargeLines[i], yTop, cyText);
+        FillRows(&tile, 1, yTop, cx);
         DrawRule(tile.hps, 0, cx);
         RepeatTile(&tile);
         DestroyTile(&tile);

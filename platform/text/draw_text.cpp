@@ -79,6 +79,18 @@ public:
         uint8_t& v = data_[size_t(box_.yTop - 1 - y) * Pitch() + size_t(x - box_.xLeft)];
         v = std::max(v, coverage);
     }
+    // A glyph's coverage with its ink box at `ink`, row by row over the part
+    // inside the box: a line is a few hundred glyphs.
+    void PutGlyph(const Glyph& g, const RECTL& ink) {
+        const RECTL v = Intersect(ink, box_);
+        if (IsEmpty(v)) return;
+        const size_t n = size_t(v.xRight - v.xLeft);
+        for (LONG y = v.yBottom; y < v.yTop; ++y) {
+            const uint8_t* from = g.coverage.data() + size_t(ink.yTop - 1 - y) * size_t(g.width) + size_t(v.xLeft - ink.xLeft);
+            uint8_t* to = data_.data() + size_t(box_.yTop - 1 - y) * Pitch() + size_t(v.xLeft - box_.xLeft);
+            for (size_t i = 0; i < n; ++i) to[i] = std::max(to[i], from[i]);
+        }
+    }
     // Greyed text: the colour blended 40 % over what is there, which keeps
     // one-pel stems readable where a dither would cut them away.
     void Halftone() {
@@ -184,10 +196,7 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
     x = pen;
     for (size_t i = 0; i < line.chars.size(); ++i) {
         const Glyph& g = font->For(static_cast<unsigned char>(line.chars[i]));
-        const RECTL b = InkBox(g, x, baseline);
-        for (int32_t gy = 0; gy < g.height; ++gy)
-            for (int32_t gx = 0; gx < g.width; ++gx)
-                if (uint8_t c = g.coverage[size_t(gy) * g.width + gx]) mask.Put(b.xLeft + gx, b.yTop - 1 - gy, c);
+        mask.PutGlyph(g, InkBox(g, x, baseline));
         if (int(i) == line.mnemonic) {
             const RECTL u = UnderlineBox(*font, g, x, baseline);
             for (LONG ux = u.xLeft; ux < u.xRight; ++ux) mask.Put(ux, u.yBottom, 255);
