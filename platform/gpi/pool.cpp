@@ -42,10 +42,16 @@ public:
             left_ = workers_.size();
         }
         wake_.notify_all();
+        // the workers hold the job until they are done, even when the caller's run throws
+        struct Join {
+            Pool& pool;
+            ~Join() {
+                std::unique_lock lock(pool.m_);
+                pool.done_.wait(lock, [this] { return pool.left_ == 0; });
+                pool.job_ = nullptr;
+            }
+        } join{*this};
         job();
-        std::unique_lock lock(m_);
-        done_.wait(lock, [this] { return left_ == 0; });
-        job_ = nullptr;
     }
 
 private:
