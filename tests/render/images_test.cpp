@@ -161,6 +161,83 @@ TEST_P(TextTest, BlocksOfSharpTextWithRulesRepeatedFromTheTop) {
     ExpectMarginUntouched();
 }
 
+// A line as the font draws its phrase in one piece, repeated past xEnd,
+// from pen position x, on a bitmap of the canvas's format cxEnd x cy.
+class LineModel {
+public:
+    LineModel(const char* phrase, LONG x, LONG cxEnd, LONG cy, LONG background, LONG colour) {
+        hdc_ = DevOpenDC(NULLHANDLE, OD_MEMORY, "*", 0L, nullptr, NULLHANDLE);
+        SIZEL page = {0, 0};
+        hps_ = GpiCreatePS(NULLHANDLE, hdc_, &page, PU_PELS | GPIF_DEFAULT | GPIT_MICRO | GPIA_ASSOC);
+        LONG formats[2] = {0, 0};
+        GpiQueryDeviceBitmapFormats(hps_, 2L, formats);
+        BITMAPINFOHEADER2 bmih = {};
+        bmih.cbFix = sizeof bmih;
+        bmih.cx = ULONG(cxEnd);
+        bmih.cy = ULONG(cy);
+        bmih.cPlanes = USHORT(formats[0]);
+        bmih.cBitCount = USHORT(formats[1]);
+        hbm_ = GpiCreateBitmap(hps_, &bmih, 0L, nullptr, nullptr);
+        GpiSetBitmap(hps_, hbm_);
+        GpiSetColor(hps_, background);
+        POINTL ptl = {0, 0};
+        GpiMove(hps_, &ptl);
+        ptl = {cxEnd - 1, cy - 1};
+        GpiBox(hps_, DRO_FILL, &ptl, 0, 0);
+        std::string text = phrase;
+        while (pm::text::TextWidth(text) < cxEnd + pm::text::TextWidth(phrase)) text += phrase;
+        RECTL rcl = {x, 0, cxEnd, cy};
+        WinDrawText(hps_, LONG(text.size()), text.c_str(), &rcl, colour, 0, DT_LEFT | DT_TOP);
+        pels_ = pm::gpi::BitmapSurface(hbm_);
+    }
+    ~LineModel() {
+        pels_.reset();
+        GpiSetBitmap(hps_, NULLHANDLE);
+        GpiDeleteBitmap(hbm_);
+        GpiDestroyPS(hps_);
+        DevCloseDC(hdc_);
+    }
+    // Pel x of row r, counted from the top.
+    uint32_t At(LONG x, LONG r) const { return pm::RgbFromPel(pels_->Format(), pels_->PelAt(x, pels_->Height() - 1 - r)); }
+
+private:
+    HDC hdc_;
+    HPS hps_;
+    HBITMAP hbm_;
+    std::shared_ptr<const pm::Surface> pels_;
+};
+
+// Each line of the first block is its phrase as the font draws it in one
+// piece, two pels in from the left: the large ones at half the screen's
+// width with every pel doubled.
+TEST_P(TextTest, LinesAreTheirPhrasesDrawnInOnePiece) {
+    const Screen& s = GetParam();
+    DrawOn(s, 4, kText);
+    ASSERT_FALSE(HasFatalFailure());
+    const LONG lh = pm::text::Metrics().height;
+    const LONG largeFirst = 4 * lh + 7;  // row from the top
+    struct Line {
+        const char* phrase;
+        LONG top;  // row from the top
+        bool large;
+    } lines[] = {
+        {"The quick brown fox jumps over the lazy dog. ", 2, false},
+        {"THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG! ", 2 + lh, false},
+        {"0123456789 +-*/=<>()[]{} @#$%&?!.,:;'\"^_|\\ ", 2 + 2 * lh, false},
+        {"illI1| mnrn mwMW oO0Q cl db qp ", 2 + 3 * lh, false},
+        {"The quick brown fox jumps over the lazy dog. ", largeFirst, true},
+        {"0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ ", largeFirst + 2 * lh, true},
+    };
+    for (const Line& line : lines) {
+        const LONG scale = line.large ? 2 : 1;
+        const LineModel want(line.phrase, 2 / scale, (s.cx + scale - 1) / scale, lh, CLR_BLUE, CLR_BLACK);
+        for (LONG r = line.top; r < line.top + scale * lh && r < s.cy - 1; ++r)
+            for (LONG x = 1; x < s.cx - 1; ++x)
+                ASSERT_EQ(At(x, s.cy - 1 - r), want.At(x / scale, (r - line.top) / scale))
+                    << "pel " << x << ", row " << r << " from the top, line \"" << line.phrase << "\"";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, TextTest,
                          ::testing::Values(Screen{1024, 768, false}, Screen{333, 401, false}, Screen{640, 480, true},
                                            Screen{200, 150, false}, Screen{7, 5, false}),
