@@ -58,21 +58,38 @@ struct Layout {
 };
 
 // The rings' tables are kept in the bitmap from one redraw to the next, as
-// long as they are used.
+// long as they are used. New ones for a large bitmap are made by the
+// threads that then compose it: the rings of a new canvas take about a
+// quarter of its first redraw to tabulate.
 Layout LayoutOf(Bitmap& bm, const std::vector<Prim>& q) {
     Layout l{*bm.surface, q, std::vector<const RowSpans*>(q.size(), nullptr), bm.surface->SizeBytes() >= kStreamBytes};
     SpanTables kept;
+    std::vector<std::vector<RowSpans>*> of(q.size(), nullptr);
+    std::vector<size_t> missing;  // the first primitive of each new table
     for (size_t i = 0; i < q.size(); ++i) {
         if (q[i].kind != Prim::Kind::Ring && q[i].kind != Prim::Kind::Disc) continue;
         const SpanKey key{q[i].kind, q[i].x1, q[i].y1};
         auto at = kept.find(key);
         if (at == kept.end()) {
             auto old = bm.spanTables.find(key);
-            at = kept.emplace(key, old != bm.spanTables.end() ? std::move(old->second) : SpanTable(q[i])).first;
+            const bool known = old != bm.spanTables.end();
+            at = kept.emplace(key, known ? std::move(old->second) : std::vector<RowSpans>()).first;
+            if (!known) missing.push_back(i);
         }
-        if (!at->second.empty()) l.tables[i] = at->second.data();
+        of[i] = &at->second;  // map nodes stay put
     }
-    bm.spanTables.swap(kept);  // map nodes stay put, so the pointers hold
+    std::atomic<size_t> next{0};
+    auto make = [&] {
+        for (size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < missing.size();)
+            *of[missing[k]] = SpanTable(q[missing[k]]);
+    };
+    if (l.stream && missing.size() > 1)
+        RunShared(make);
+    else
+        make();
+    for (size_t i = 0; i < q.size(); ++i)
+        if (of[i] && !of[i]->empty()) l.tables[i] = of[i]->data();
+    bm.spanTables.swap(kept);
     return l;
 }
 
