@@ -13,6 +13,18 @@ VOID FillArea(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1) {
     GpiBox(hps, DRO_FILL, &ptl, 0L, 0L);
 }
 
+LONG TextHeight(HPS hps) {
+    RECTL rcl = {0, 0, 100, 100};
+    if (!WinDrawText(hps, 1, "0", &rcl, 0, 0, DT_QUERYEXTENT)) return 0;
+    return rcl.yTop - rcl.yBottom;
+}
+
+LONG TextWidth(HPS hps, LONG cch, PCCH pch) {
+    RECTL rcl = {0, 0, 0, 0};
+    WinDrawText(hps, cch, pch, &rcl, 0, 0, DT_QUERYEXTENT);
+    return rcl.xRight - rcl.xLeft;
+}
+
 VOID UseRgbColors(HPS hps) { GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, NULL); }
 
 VOID UseIndexColors(HPS hps) { GpiCreateLogColorTable(hps, LCOL_RESET, LCOLF_DEFAULT, 0, 0, NULL); }
@@ -86,13 +98,17 @@ VOID RepeatTile(const TILE* ptile) {
     }
 }
 
-VOID DoubleOverTile(const TILE* ptile, LONG cxSeed, LONG cySeed) {
-    // Target lower-left and upper-right (outside), source lower-left; copies
-    // past the tile's edge are clipped there.
-    for (LONG cx = cxSeed; cx > 0 && cx < ptile->cx; cx *= 2) {
-        POINTL aptl[3] = {{cx, 0}, {2 * cx, cySeed}, {0, 0}};
+// Copies are given by target lower-left and upper-right (outside) and
+// source lower-left; what lies past the tile's edge is clipped there.
+VOID RepeatAcross(const TILE* ptile, LONG xFrom, LONG xDone, LONG yBottom, LONG yTop) {
+    for (LONG cxBlock = xDone - xFrom; cxBlock > 0 && xDone < ptile->cx; xDone += cxBlock, cxBlock *= 2) {
+        POINTL aptl[3] = {{xDone, yBottom}, {xDone + cxBlock, yTop}, {xFrom, yBottom}};
         GpiBitBlt(ptile->hps, ptile->hps, 3L, aptl, ROP_SRCCOPY, BBO_IGNORE);
     }
+}
+
+VOID DoubleOverTile(const TILE* ptile, LONG cxSeed, LONG cySeed) {
+    RepeatAcross(ptile, 0, cxSeed, 0, cySeed);
     for (LONG cy = cySeed; cy > 0 && cy < ptile->cy; cy *= 2) {
         POINTL aptl[3] = {{0, cy}, {ptile->cx, 2 * cy}, {0, 0}};
         GpiBitBlt(ptile->hps, ptile->hps, 3L, aptl, ROP_SRCCOPY, BBO_IGNORE);

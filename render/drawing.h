@@ -28,6 +28,11 @@ VOID UseIndexColors(HPS hps);
 typedef LONG (*PFNRGBAT)(LONG x, LONG y);
 LONG DrawContrastOutline(PFNRGBAT pfnRgbAt);
 
+// The height of a line of the system font, or 0 without one, and the width
+// of cch characters of it in pels.
+LONG TextHeight(HPS hps);
+LONG TextWidth(HPS hps, LONG cch, PCCH pch);
+
 // A piece of an image cx by cy pels in the canvas's format, with a space of
 // its own to draw it.
 typedef struct _TILE {
@@ -45,4 +50,8 @@ VOID RepeatTile(const TILE* ptile);
 // Fills the tile with copies of its lower-left cxSeed by cySeed pels,
 // doubling the copied part across and then down: a few copies in all.
 VOID DoubleOverTile(const TILE* ptile, LONG cxSeed, LONG cySeed);
+// Copies the pels from xFrom, which repeat every xDone - xFrom pels and are
+// there up to xDone, on along rows yBottom to yTop (outside) up to the
+// tile's edge: each copy takes all that is there, so they double.
+VOID RepeatAcross(const TILE* ptile, LONG xFrom, LONG xDone, LONG yBottom, LONG yTop);
 VOID DestroyTile(TILE* ptile);

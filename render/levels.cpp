@@ -47,13 +47,6 @@ static void DrawPatches(HPS hps, const LEVELROW* prow) {
     }
 }
 
-// The height of a line of the system font, or 0 without one.
-static LONG TextHeight(HPS hps) {
-    RECTL rcl = {0, 0, 100, 100};
-    if (!WinDrawText(hps, 1, "0", &rcl, 0, 0, DT_QUERYEXTENT)) return 0;
-    return rcl.yTop - rcl.yBottom;
-}
-
 // Each patch's level under it, where the row has room below the patches
 // and the number fits its sixteenth of the width: a cut one would mislead.
 // The labels are drawn on a strip of the row's fill and copied in with the
@@ -72,10 +65,8 @@ static void DrawLabels(HPS hps, const LEVELROW* prow) {
             LONG x0 = PartStart(i, 16, cx), x1 = PartStart(i + 1, 16, cx);
             CHAR szLevel[4];
             std::snprintf(szLevel, sizeof szLevel, "%d", (int)(prow->lFirst + i));
-            RECTL rcl = {0, 0, cx, cyText};
-            WinDrawText(strip.hps, -1, szLevel, &rcl, 0, 0, DT_QUERYEXTENT);
-            if (rcl.xRight - rcl.xLeft > x1 - x0) continue;
-            rcl = {x0, 0, x1, cyText};
+            if (TextWidth(strip.hps, -1, szLevel) > x1 - x0) continue;
+            RECTL rcl = {x0, 0, x1, cyText};
             WinDrawText(strip.hps, -1, szLevel, &rcl, lLabelColor, 0, DT_CENTER | DT_TOP);
         }
         POINTL aptl[3] = {{0, yLabelTop - cyText}, {cx, yLabelTop}, {0, 0}};

@@ -24,13 +24,6 @@ static const char* const apszLargeLines[] = {
 #define GAP 2      // clear rows above each block and between text and rule
 #define INDENT 2   // clear columns between the outline and the text
 
-// The width of a string in pels.
-static LONG TextWidth(HPS hps, const std::string& s) {
-    RECTL rcl = {0, 0, 0, 0};
-    WinDrawText(hps, LONG(s.size()), s.c_str(), &rcl, 0, 0, DT_QUERYEXTENT);
-    return rcl.xRight - rcl.xLeft;
-}
-
 // A line of a phrase over and over from pen position x, cut off at xEnd.
 // Every pel from a phrase's width after x on repeats a phrase's width
 // further (no letter's ink reaches that far beyond its phrase), so only the
@@ -45,11 +38,11 @@ typedef struct _PHRASELINE {
 static PHRASELINE PhraseLine(HPS hps, const char* pszPhrase, LONG x, LONG xEnd) {
     PHRASELINE line;
     line.x = x;
-    line.cxPhrase = TextWidth(hps, pszPhrase);
+    line.cxPhrase = TextWidth(hps, -1, pszPhrase);
     line.xDrawn = line.cxPhrase > 0 && xEnd - x > 2 * line.cxPhrase ? x + 2 * line.cxPhrase : xEnd;
     // one phrase more, whose ink may reach back into the pels drawn
     do line.s += pszPhrase;
-    while (line.cxPhrase > 0 && x + TextWidth(hps, line.s) < line.xDrawn + line.cxPhrase);
+    while (line.cxPhrase > 0 && x + TextWidth(hps, LONG(line.s.size()), line.s.c_str()) < line.xDrawn + line.cxPhrase);
     return line;
 }
 
@@ -57,16 +50,6 @@ static PHRASELINE PhraseLine(HPS hps, const char* pszPhrase, LONG x, LONG xEnd) 
 static void DrawLine(HPS hps, const PHRASELINE* pline, LONG yTop, LONG cyText) {
     RECTL rcl = {pline->x, yTop - cyText, pline->xDrawn, yTop};
     WinDrawText(hps, LONG(pline->s.size()), pline->s.c_str(), &rcl, PatternColor(), 0, DT_LEFT | DT_TOP);
-}
-
-// Copies the pels from xFrom, which repeat every cxBlock pels and are there
-// up to xDone, on along rows yBottom to yTop (outside) up to the tile's
-// edge: each copy takes all that is there, so they double.
-static void RepeatAcross(const TILE* ptile, LONG xFrom, LONG xDone, LONG yBottom, LONG yTop) {
-    for (LONG cxBlock = xDone - xFrom; cxBlock > 0 && xDone < ptile->cx; xDone += cxBlock, cxBlock *= 2) {
-        POINTL aptl[3] = {{xDone, yBottom}, {xDone + cxBlock, yTop}, {xFrom, yBottom}};
-        GpiBitBlt(ptile->hps, ptile->hps, 3L, aptl, ROP_SRCCOPY, BBO_IGNORE);
-    }
 }
 
 static void FillRows(const TILE* ptile, LONG yBottom, LONG yTop, LONG xRight) {
@@ -120,8 +103,7 @@ static void DrawRule(HPS hps, LONG y, LONG cx) {
 LONG MakeTextLines(void) {
     HPS hps = pPrgData->hpsMemory;
     LONG cx = pPrgData->cxScreen;
-    RECTL rcl = {0, 0, 100, 100};
-    LONG cyText = WinDrawText(hps, 1, "0", &rcl, 0, 0, DT_QUERYEXTENT) ? rcl.yTop - rcl.yBottom : 0;
+    LONG cyText = TextHeight(hps);
 
     TILE tile;
     LONG cyBlock = GAP + SMALL_LINES * cyText + GAP + 1;
