@@ -2,18 +2,21 @@
 // until the server has it, and one arrow press of the program sent with XTest
 // until the shifted frame is in the server, each against one memcpy of the
 // screen (BM_Memcpy of the raster benchmarks); one full-screen present through
-// the Wayland driver under a headless sway against the same under Xvfb.
+// the Wayland driver until a headless sway has it against the same under Xvfb.
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "display/sdl/sdl_display.h"
 #include "display/wayland/wayland_display.h"
@@ -24,6 +27,10 @@
 namespace {
 
 using kaldovir::bench::XServer;
+using Until = pm::display::Display::Until;
+
+// One refresh of the headless output the Wayland figures run on (1000 Hz).
+constexpr std::chrono::microseconds kSwayRefreshPeriod{1000};
 
 KALDOVIR_FIGURE("present.3840x2160/memcpy", "BM_PresentX11/3840x2160", "BM_Memcpy/3840x2160");
 KALDOVIR_FIGURE("present.wayland.1920x1080/x11", "BM_PresentWayland/1920x1080", "BM_PresentX11/1920x1080");
@@ -36,27 +43,36 @@ struct PresentRig {
     std::string error;
 };
 
-// One full-screen frame presented until the host has used it. X11: SDL
-// syncs with the server after putting the image, which the server has then
-// copied into its screen. Wayland: until the frame callback of the commit,
-// which sway sends at the output's next refresh after showing the frame;
-// full screen it shows the buffer itself (no copy), so the time is one
-// refresh period (1 ms here) and the few tens of microseconds of the
-// commit's way there.
-void PresentFrames(benchmark::State& state, const PresentRig& rig) {
+// One full-screen frame presented until the host has taken it: the time the
+// program's present costs. X11: SDL syncs with the server after putting the
+// image, which the server has then copied into its screen. Wayland: a round
+// trip after the commit; full screen, sway shows the buffer itself (no copy)
+// at its output's next refresh.
+// With `until` Shown the frame callback is waited for as well, and each
+// present starts at a random moment of the refresh period, as a key press
+// would: back to back, every commit would land just after a refresh and wait
+// a whole period.
+void PresentFrames(benchmark::State& state, const PresentRig& rig, Until until = Until::Taken) {
     if (!rig.display) {
         state.SkipWithError(rig.error.c_str());
         return;
     }
     pm::display::Display& d = *rig.display;
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> withinPeriod(0, int(kSwayRefreshPeriod.count()));
     for (auto _ : state) {
+        if (until == Until::Shown) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::microseconds(withinPeriod(random)));
+            state.ResumeTiming();
+        }
         std::vector<RECTL> damage{{0, 0, d.Width(), d.Height()}};
         if (!d.BeginFrame(damage).Valid()) {
             state.SkipWithError("no frame");
             break;
         }
         d.Present(damage);
-        d.Sync();
+        d.Sync(until);
     }
 }
 
@@ -89,7 +105,7 @@ void BM_PresentX11(benchmark::State& state) {
 BENCHMARK(BM_PresentX11<3840, 2160>)->Name("BM_PresentX11/3840x2160")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PresentX11<1920, 1080>)->Name("BM_PresentX11/1920x1080")->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_PresentWayland(benchmark::State& state) {
+const PresentRig& WaylandRig() {
     // The fastest refresh wlroots' headless output keeps: above 1000 Hz its
     // frame timer, in whole milliseconds, stops.
     static kaldovir::bench::SwayServer sway("1920x1080@1000Hz");
@@ -102,9 +118,18 @@ void BM_PresentWayland(benchmark::State& state) {
         else r.error = opened.Error().message;
         return r;
     }();
-    PresentFrames(state, rig);
+    return rig;
 }
+
+void BM_PresentWayland(benchmark::State& state) { PresentFrames(state, WaylandRig()); }
 BENCHMARK(BM_PresentWayland)->Name("BM_PresentWayland/1920x1080")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// In the table only: what the refresh adds, about half a period on average.
+void BM_PresentWaylandShown(benchmark::State& state) { PresentFrames(state, WaylandRig(), Until::Shown); }
+BENCHMARK(BM_PresentWaylandShown)
+    ->Name("BM_PresentWaylandShown/1920x1080")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The program past its About box with a fine grid on black: its outline is
 // white on the outermost pels, so screen column 1 turns white when the image

@@ -69,9 +69,12 @@ public:
     virtual PelView BeginFrame(std::vector<RECTL>& damage) = 0;
     // Shows the frame begun last; damage as BeginFrame left it.
     virtual void Present(std::span<const RECTL> damage) = 0;
-    // Waits until the host has used the frame presented last: copied it
-    // into its screen or shown it (benchmarks).
-    virtual void Sync() {}
+    // How far Sync waits for the frame presented last (benchmarks): until
+    // the host has taken it (an X server has copied it into its screen, a
+    // Wayland compositor holds the commit) or until it is on the screen (a
+    // compositor shows it at its output's next refresh).
+    enum class Until { Taken, Shown };
+    virtual void Sync(Until) {}
 
     // Waits up to timeoutMs (-1: for ever, 0: just look) for the next input
     // event; false on timeout. Wake() may be called from any thread; it makes a

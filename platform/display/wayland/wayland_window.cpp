@@ -44,11 +44,12 @@ const wl_surface_listener WaylandWindow::kSurfaceListener = {
     },
 };
 
-// The compositor has drawn the frame into its output (or shown the buffer itself).
-const wl_callback_listener WaylandWindow::kFrameListener = {
-    [](void* self, wl_callback* callback, uint32_t) {
-        auto* w = static_cast<WaylandWindow*>(self);
-        if (w->frameCallback_ == callback) w->frameCallback_ = nullptr;
+// A callback is done (a frame drawn into the output or its buffer shown, a
+// sync answered): the member holding it, given as user data, lets it go.
+const wl_callback_listener WaylandWindow::kDoneListener = {
+    [](void* slot, wl_callback* callback, uint32_t) {
+        auto*& held = *static_cast<wl_callback**>(slot);
+        if (held == callback) held = nullptr;
         wl_callback_destroy(callback);
     },
 };
@@ -158,6 +159,7 @@ WaylandWindow::~WaylandWindow() {
     if (keyboard_) wl_keyboard_release(keyboard_);
     if (pointer_) wl_pointer_release(pointer_);
     if (frameCallback_) wl_callback_destroy(frameCallback_);
+    if (syncCallback_) wl_callback_destroy(syncCallback_);
     if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
     if (viewport_) wp_viewport_destroy(viewport_);
     if (toplevel_) xdg_toplevel_destroy(toplevel_);
@@ -276,16 +278,28 @@ void WaylandWindow::Present(std::span<const RECTL> damage) {
     // Only the newest frame is waited for; the callback of one it replaced is let go unheard.
     if (frameCallback_) wl_callback_destroy(frameCallback_);
     frameCallback_ = wl_surface_frame(surface_);
-    wl_callback_add_listener(frameCallback_, &kFrameListener, this);
+    wl_callback_add_listener(frameCallback_, &kDoneListener, &frameCallback_);
     wl_surface_commit(surface_);
     frames_.Shown();
     current_ = nullptr;
     Flush();
 }
 
-// Until the compositor has drawn the last frame into its output, which it
-// does at its output's next refresh.
-void WaylandWindow::Sync() { WaitUntil(Clock::now() + kFrameWait, &WaylandWindow::FrameUsed); }
+// Taken: a round trip, after which the compositor holds the commit. Shown:
+// until it has drawn the frame into its output (or shown the buffer itself),
+// which it does at its output's next refresh.
+void WaylandWindow::Sync(Until until) {
+    if (lost_) return;
+    if (until == Until::Shown) {
+        WaitUntil(Clock::now() + kFrameWait, &WaylandWindow::FrameUsed);
+        return;
+    }
+    if (syncCallback_) wl_callback_destroy(syncCallback_);
+    syncCallback_ = wl_display_sync(c_->Wl());
+    wl_callback_add_listener(syncCallback_, &kDoneListener, &syncCallback_);
+    Flush();
+    WaitUntil(Clock::now() + kFrameWait, &WaylandWindow::RequestsHandled);
+}
 
 // --- the rest of the host's window --------------------------------------------
 

@@ -47,7 +47,7 @@ public:
 
     PelView BeginFrame(std::vector<RECTL>& damage) override;
     void Present(std::span<const RECTL> damage) override;
-    void Sync() override;
+    void Sync(Until until) override;
 
     bool WaitEvent(Event& event, int timeoutMs) override;
     void Wake() override { wait_.Wake(); }
@@ -66,6 +66,7 @@ private:
     bool Entered() const { return !entered_.empty(); }
     bool BufferFree() const { return frames_.AnyFree(); }
     bool FrameUsed() const { return !frameCallback_; }
+    bool RequestsHandled() const { return !syncCallback_; }
     void Flush();
     void Pointer(Event::Kind kind, wl_fixed_t x, wl_fixed_t y);
     void ToScreen(Event& e) const;
@@ -75,7 +76,7 @@ private:
     static void SeatChanged(void* self);
 
     static const wl_surface_listener kSurfaceListener;
-    static const wl_callback_listener kFrameListener;
+    static const wl_callback_listener kDoneListener;
     static const xdg_surface_listener kXdgSurfaceListener;
     static const xdg_toplevel_listener kToplevelListener;
     static const wp_fractional_scale_v1_listener kFractionalListener;
@@ -91,6 +92,7 @@ private:
     wl_buffer* current_ = nullptr;  // the buffer composed into
     bool starved_ = false;          // a frame was dropped for want of a free buffer
     wl_callback* frameCallback_ = nullptr;  // the last frame presented, until the compositor has drawn it
+    wl_callback* syncCallback_ = nullptr;   // until the compositor has handled the requests before it
 
     wl_surface* surface_ = nullptr;
     xdg_surface* xdgSurface_ = nullptr;
