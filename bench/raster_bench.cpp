@@ -1,12 +1,16 @@
 // Raster speed against the memory limit: a fill of the whole surface through
 // GpiBox against memset of the same bytes, and a whole-surface GpiBitBlt
-// against memcpy.
+// against memcpy between the same two bitmaps.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "base/surface.h"
+#include "bitmap_bytes.h"
 #include "figures.h"
 #include "gpi/target.h"
 #include "pm.h"
@@ -46,8 +50,28 @@ struct Space {
     size_t Bytes() const { return pm::gpi::BitmapSurface(hbm)->SizeBytes(); }
 };
 
+// What a size's figures write, made once and kept for the whole run: the
+// fill and its memset write the same bitmap, the copy and its memcpy read
+// and write the same two.
+struct Rig {
+    Space fill, from, to;
+    explicit Rig(Size s) : fill(s), from(s), to(s) {
+        for (const Space* sp : {&fill, &from, &to}) {  // pages in before timing
+            const kaldovir::bench::BitmapBytes b(sp->hbm);
+            std::memset(b.Data(), 0x33, b.Size());
+        }
+    }
+};
+
+Rig& RigOf(Size s) {
+    static std::map<std::pair<LONG, LONG>, std::unique_ptr<Rig>> rigs;
+    auto& rig = rigs[{s.cx, s.cy}];
+    if (!rig) rig = std::make_unique<Rig>(s);
+    return *rig;
+}
+
 void BM_Fill(benchmark::State& state, Size s) {
-    Space sp(s);
+    const Space& sp = RigOf(s).fill;
     POINTL origin = {0, 0}, corner = {s.cx - 1, s.cy - 1};
     LONG color = CLR_RED;
     for (auto _ : state) {
@@ -60,36 +84,34 @@ void BM_Fill(benchmark::State& state, Size s) {
 }
 
 void BM_Memset(benchmark::State& state, Size s) {
-    pm::Surface surface(s.cx, s.cy, pm::PixelFormat::Xrgb8888);
-    std::memset(surface.Data(), 0, surface.SizeBytes());  // pages in before timing, as the bitmap's are
+    const kaldovir::bench::BitmapBytes b(RigOf(s).fill.hbm);
     int value = 0;
     for (auto _ : state) {
-        std::memset(surface.Data(), value ^= 0x55, surface.SizeBytes());
+        std::memset(b.Data(), value ^= 0x55, b.Size());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(surface.SizeBytes()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.Size()));
 }
 
 void BM_Copy(benchmark::State& state, Size s) {
-    Space from(s), to(s);
+    const Rig& rig = RigOf(s);
     POINTL pts[4] = {{0, 0}, {s.cx, s.cy}, {0, 0}, {s.cx, s.cy}};
     for (auto _ : state) {
-        GpiBitBlt(to.hps, from.hps, 4, pts, ROP_SRCCOPY, BBO_AND);
-        benchmark::DoNotOptimize(pm::gpi::BitmapSurface(to.hbm));  // the copy may wait until the pels are read
+        GpiBitBlt(rig.to.hps, rig.from.hps, 4, pts, ROP_SRCCOPY, BBO_AND);
+        benchmark::DoNotOptimize(pm::gpi::BitmapSurface(rig.to.hbm));  // the copy may wait until the pels are read
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(to.Bytes()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rig.to.Bytes()));
 }
 
 void BM_Memcpy(benchmark::State& state, Size s) {
-    pm::Surface from(s.cx, s.cy, pm::PixelFormat::Xrgb8888), to(s.cx, s.cy, pm::PixelFormat::Xrgb8888);
-    std::memset(from.Data(), 0x33, from.SizeBytes());
-    std::memset(to.Data(), 0, to.SizeBytes());
+    const Rig& rig = RigOf(s);
+    const kaldovir::bench::BitmapBytes from(rig.from.hbm), to(rig.to.hbm);
     for (auto _ : state) {
-        std::memcpy(to.Data(), from.Data(), to.SizeBytes());
+        std::memcpy(to.Data(), from.Data(), to.Size());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(to.SizeBytes()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(to.Size()));
 }
 
 void Register() {

@@ -1,17 +1,20 @@
 // The full redraw of the test image (background fill, then pattern and
 // outline) through the GPI, against the memory bandwidth limit (memset of the
-// canvas bytes) and against pixman and cairo doing the same drawing into a
-// buffer of the same size.
+// canvas bytes) and against pixman and cairo doing the same drawing into the
+// canvas's bytes.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pixman.h>
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bitmap_bytes.h"
 #include "core/prgdata.h"
 #include "figures.h"
 #include "gpi/target.h"
@@ -80,21 +83,38 @@ void CircleRects(LONG xc, LONG yc, LONG r, std::vector<pixman_rectangle16_t>& ou
     }
 }
 
+// The program's record and canvas for one screen size, made once and kept
+// for the whole run: every figure of the size draws into the canvas's pels,
+// the GPI through the program, the references straight into its bytes.
+PRGDATA& CanvasOf(Screen s) {
+    static std::map<std::pair<LONG, LONG>, std::unique_ptr<PRGDATA>> records;
+    auto& record = records[{s.cx, s.cy}];
+    if (!record) {
+        record = std::make_unique<PRGDATA>();
+        record->cxScreen = s.cx;
+        record->cyScreen = s.cy;
+        pPrgData = record.get();
+        CreateBitmaps();
+        pPrgData = nullptr;
+    }
+    return *record;
+}
+
+// The canvas's pels for a reference's turn; an error for the turn when there is no canvas.
+kaldovir::bench::BitmapBytes CanvasBytes(benchmark::State& state, Screen s) {
+    kaldovir::bench::BitmapBytes b(CanvasOf(s).hbmMemory);
+    if (!b.Valid()) state.SkipWithError("no canvas");
+    return b;
+}
+
 void BM_Gpi(benchmark::State& state, Pattern pattern, Screen s) {
-    PRGDATA record = {};
-    pPrgData = &record;
-    record.cxScreen = s.cx;
-    record.cyScreen = s.cy;
-    record.lPattern = pattern;
-    CreateBitmaps();
+    PRGDATA& record = CanvasOf(s);
     size_t bytes = 0;
     // Not held while drawing: a canvas whose pels are held is copied before it is drawn on.
-    if (const auto canvas = pm::gpi::BitmapSurface(record.hbmMemory); canvas && canvas->Valid())
-        bytes = canvas->SizeBytes();
-    if (!bytes) {
-        state.SkipWithError("no canvas");
-        return;
-    }
+    if (const auto b = CanvasBytes(state, s); b.Valid()) bytes = b.Size();
+    else return;
+    pPrgData = &record;
+    record.lPattern = pattern;
     for (auto _ : state) {
         ChangeBackground();
         ChangePattern();
@@ -104,33 +124,25 @@ void BM_Gpi(benchmark::State& state, Pattern pattern, Screen s) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-    GpiDestroyPS(record.hpsMemory);
-    GpiDeleteBitmap(record.hbmMemory);
     pPrgData = nullptr;
 }
 
-struct Buffer {
-    explicit Buffer(Screen s)
-        : width(s.cx + 2), height(s.cy + 2), stride(size_t(width) * 4), data(stride * size_t(height)) {}
-    int width, height;
-    size_t stride;
-    std::vector<uint8_t> data;
-};
-
 void BM_Memset(benchmark::State& state, Screen s) {
-    Buffer b(s);
+    const kaldovir::bench::BitmapBytes b = CanvasBytes(state, s);
+    if (!b.Valid()) return;
     for (auto _ : state) {
-        std::memset(b.data.data(), 0, b.data.size());
+        std::memset(b.Data(), 0, b.Size());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.data.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.Size()));
 }
 
 // pixman's direct fill, its fastest path for solid rectangles.
 void BM_Pixman(benchmark::State& state, Pattern pattern, Screen s) {
-    Buffer b(s);
-    auto* bits = reinterpret_cast<uint32_t*>(b.data.data());
-    const int strideWords = int(b.stride / 4);
+    const kaldovir::bench::BitmapBytes b = CanvasBytes(state, s);
+    if (!b.Valid()) return;
+    auto* bits = reinterpret_cast<uint32_t*>(b.Data());
+    const int strideWords = int(b.Stride() / 4);
     const Geometry g = GeometryOf(pattern, s);
     std::vector<pixman_rectangle16_t> rects;
     for (auto _ : state) {
@@ -147,13 +159,14 @@ void BM_Pixman(benchmark::State& state, Pattern pattern, Screen s) {
             pixman_fill(bits, strideWords, 32, r.x, r.y, r.width, r.height, 0xFFFFFF);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.data.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.Size()));
 }
 
 void BM_Cairo(benchmark::State& state, Pattern pattern, Screen s) {
-    Buffer b(s);
+    const kaldovir::bench::BitmapBytes b = CanvasBytes(state, s);
+    if (!b.Valid()) return;
     cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(b.data.data(), CAIRO_FORMAT_RGB24, b.width, b.height, int(b.stride));
+        cairo_image_surface_create_for_data(b.Data(), CAIRO_FORMAT_RGB24, b.Width(), b.Height(), int(b.Stride()));
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_line_width(cr, 1.0);
@@ -183,7 +196,7 @@ void BM_Cairo(benchmark::State& state, Pattern pattern, Screen s) {
     }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.data.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.Size()));
 }
 
 std::string SizeName(Screen s) { return std::to_string(s.cx) + "x" + std::to_string(s.cy); }

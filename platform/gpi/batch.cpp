@@ -11,19 +11,22 @@
 // base, composed once in a buffer that stays in the first-level cache) and
 // differ only in what is drawn over it (rings, lines): each row is the base
 // copied to the bitmap without reading it, with the rest drawn on it while
-// it is still in the cache.
+// it is still in the cache. Rows of the box alone are filled several at
+// once.
 //
-// A bitmap larger than the caches is written with streaming stores: its
-// rows are composed in a second cached buffer (the base and what is drawn
-// over it) and streamed out, so the bitmap's lines are never read first.
-// Its bands are shared out among a few threads, as one core cannot keep
-// the memory busy.
+// A bitmap larger than the largest cache is written with streaming stores:
+// its rows are composed in a second cached buffer (the base and what is
+// drawn over it) and streamed out, so the bitmap's lines are never read
+// first. The bands of a large bitmap are shared out among a few threads, as
+// one core cannot keep the memory busy.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
 
+#include "gpi/cache_size.h"
 #include "gpi/objects.h"
+#include "gpi/pel_fill.h"
 #include "gpi/pool.h"
 #include "gpi/stream.h"
 
@@ -34,11 +37,18 @@ constexpr size_t kMaxPending = 1 << 16;  // bounds the queue of a space that is 
 // A bitmap this small stays in the caches as a whole: it is drawn in place,
 // one primitive after the other.
 constexpr size_t kInPlaceBytes = 2 * 1024 * 1024;
-// From this size on a redraw pushes the bitmap out of the caches anyway.
-constexpr size_t kStreamBytes = 16 * 1024 * 1024;
+// From this size on the bands are shared out among threads: one core
+// cannot keep the memory (or the largest cache) busy.
+constexpr size_t kThreadBytes = 16 * 1024 * 1024;
 constexpr int32_t kBandRows = 64;  // rows whose primitives are gathered at once
 
 std::atomic<bool> deferred{true};
+std::atomic<size_t> streamAbove{0};  // 0: the largest cache's size
+
+size_t StreamAbove() {
+    const size_t set = streamAbove;
+    return set ? set : LastLevelCacheBytes();
+}
 
 struct RowBuffer {
     std::vector<uint8_t> bytes;
@@ -54,7 +64,8 @@ struct Layout {
     Surface& s;
     const std::vector<Prim>& q;
     std::vector<const RowSpans*> tables;  // a ring's or disc's spans, or null
-    bool stream;                          // larger than the caches
+    bool stream;                          // larger than the largest cache
+    bool threads;                         // shared out among threads
 };
 
 // The rings' tables are kept in the bitmap from one redraw to the next, as
@@ -62,7 +73,9 @@ struct Layout {
 // threads that then compose it: the rings of a new canvas take about a
 // quarter of its first redraw to tabulate.
 Layout LayoutOf(Bitmap& bm, const std::vector<Prim>& q) {
-    Layout l{*bm.surface, q, std::vector<const RowSpans*>(q.size(), nullptr), bm.surface->SizeBytes() >= kStreamBytes};
+    const size_t bytes = bm.surface->SizeBytes();
+    Layout l{*bm.surface, q, std::vector<const RowSpans*>(q.size(), nullptr), bytes > StreamAbove(),
+             bytes >= kThreadBytes};
     SpanTables kept;
     std::vector<std::vector<RowSpans>*> of(q.size(), nullptr);
     std::vector<size_t> missing;  // the first primitive of each new table
@@ -83,7 +96,7 @@ Layout LayoutOf(Bitmap& bm, const std::vector<Prim>& q) {
         for (size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < missing.size();)
             *of[missing[k]] = SpanTable(q[missing[k]]);
     };
-    if (l.stream && missing.size() > 1)
+    if (l.threads && missing.size() > 1)
         RunShared(make);
     else
         make();
@@ -128,12 +141,28 @@ private:
         }
         std::sort(changes_.begin(), changes_.end());
         auto change = changes_.begin();
-        for (int32_t y = y0; y < y1; ++y) {
+        for (int32_t y = y0; y < y1;) {
             bool changed = y == y0;
             while (change != changes_.end() && *change <= y) changed |= *change++ == y;
             if (changed) Segment(y);
-            Row(y);
+            const int32_t until = change == changes_.end() ? y1 : std::min(y1, *change);
+            if (bare_) {
+                FillRows(y, until);
+                y = until;
+            } else {
+                Row(y++);
+            }
         }
+    }
+
+    // Rows [y0, y1) of the cover alone, as wide as the bitmap: one fill over
+    // them and the unused ends of the rows between, long enough for the
+    // processor to write whole lines without reading them first, as memset
+    // does; row by row it reads them.
+    void FillRows(int32_t y0, int32_t y1) {
+        const size_t bpp = size_t(BytesPerPel(s_.Format()));
+        const size_t bytes = size_t(y1 - 1 - y0) * s_.Stride() + size_t(s_.Width()) * bpp;
+        FillPels(s_.Row(y0), s_.Format(), bytes / bpp, q_[cover_].pel);
     }
 
     // What rows from y on have in common until a primitive starts or ends:
@@ -150,6 +179,7 @@ private:
                 x1 = std::max(x1, q_[i].extent.xRight);
             }
         cover_ = kNone;
+        bare_ = false;
         for (size_t k = active_.size(); k-- > 0;) {
             const Prim& p = q_[active_[k]];
             if (p.kind == Prim::Kind::Box && p.extent.xLeft <= x0 && p.extent.xRight >= x1) {
@@ -158,6 +188,12 @@ private:
             }
         }
         if (cover_ == kNone) return;
+        const RECTL& box = q_[active_[cover_]].extent;
+        bare_ = !stream_ && cover_ + 1 == active_.size() && box.xLeft == 0 && box.xRight == s_.Width();
+        if (bare_) {
+            cover_ = active_[cover_];
+            return;  // no base: the rows are filled whole
+        }
         Fill(active_[cover_]);
         size_t k = cover_ + 1;
         const RowView view{base_, s_.Stride(), s_.Format(), y};
@@ -264,6 +300,7 @@ private:
     };
     std::vector<Step> steps_;  // what is drawn over the base on each row, in order
     std::vector<TabledEllipse> tabled_;
+    bool bare_ = false;  // the segment's rows are the cover alone, across the whole bitmap
     uint8_t* base_ = nullptr;
     const bool stream_;
     uint8_t* composed_ = nullptr;  // streamed: the row composed before it is written
@@ -272,6 +309,7 @@ private:
 }  // namespace
 
 void SetDeferred(bool on) { deferred = on; }
+void SetStreamAbove(size_t bytes) { streamAbove = bytes; }
 
 void Emit(const Target& t, const Prim& p) {
     if (!t.surface) return;
@@ -362,7 +400,7 @@ void FlushBitmap(Bitmap& bm) {
         lo = std::min<int32_t>(lo, p.extent.yBottom);
         hi = std::max<int32_t>(hi, p.extent.yTop);
     }
-    if (!layout.stream) {
+    if (!layout.threads) {
         Composer(layout).Rows(lo, hi);
         return;
     }

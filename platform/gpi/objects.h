@@ -82,6 +82,9 @@ const Surface& ReadFrom(const Target& t);
 Surface& WriteTo(const Target& t);
 // Whether bitmaps defer their drawing (on by default; tests compare both).
 void SetDeferred(bool on);
+// The cache size above which bitmaps are streamed out, for tests of both
+// ways on any machine; 0 goes back to the processor's own.
+void SetStreamAbove(size_t bytes);
 
 // The current colour as a pel of the target's format.
 uint32_t CurrentPel(const Ps& ps, PixelFormat f);

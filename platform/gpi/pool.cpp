@@ -10,7 +10,7 @@
 namespace pm::gpi {
 namespace {
 
-constexpr unsigned kMaxThreads = 4;  // the caller included; more only contend for the memory
+constexpr unsigned kMaxThreads = 8;  // the caller included; more only contend for the memory
 
 class Pool {
 public:

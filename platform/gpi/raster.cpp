@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gpi/pel_fill.h"
 #include "gpi/steps.h"
 
 namespace pm::gpi {
@@ -157,12 +158,7 @@ RECTL ClippedBox(const RECTL& clip, int64_t xa, int64_t ya, int64_t xb, int64_t 
 }
 
 void FillSpan(uint8_t* row, PixelFormat f, int32_t x0, int32_t x1, uint32_t pel) {
-    if (f == PixelFormat::Xrgb8888) {
-        std::fill(reinterpret_cast<uint32_t*>(row) + x0, reinterpret_cast<uint32_t*>(row) + x1, pel);
-    } else {
-        const uint16_t v = uint16_t(pel);
-        std::fill(reinterpret_cast<uint16_t*>(row) + x0, reinterpret_cast<uint16_t*>(row) + x1, v);
-    }
+    if (x1 > x0) FillPels(row + size_t(x0) * size_t(BytesPerPel(f)), f, size_t(x1 - x0), pel);
 }
 
 bool MakeBox(const RECTL& visible, uint32_t pel, Prim& out) {

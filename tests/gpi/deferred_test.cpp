@@ -102,12 +102,14 @@ TEST(Deferred, RingPastASideAfterOneInside) {
     EXPECT_EQ(RowsDiffering(late, now), 0);
 }
 
-// A bitmap larger than the caches is composed band by band on several
-// threads and streamed out: rings, lines and a tile crossing the bands'
-// edges, at an odd height that leaves a short last band, come out as drawn
-// at once.
+// A large bitmap is composed band by band on several threads, streamed out
+// when larger than the cache or written through it: rings, lines and a tile
+// crossing the bands' edges, at an odd height that leaves a short last band,
+// come out as drawn at once.
 TEST(Deferred, LargeBitmapSharedAmongThreads) {
+    for (size_t cache : {size_t(1) << 20, size_t(1) << 30})
     for (auto [w, h, bits] : {std::tuple<LONG, LONG, USHORT>{4099, 1111, 32}, {8201, 1111, 16}}) {
+        pm::gpi::SetStreamAbove(cache);
         Canvas late(w, h, bits), now(w, h, bits), lateTile(97, 61, bits), nowTile(97, 61, bits);
         for (Canvas* c : {&now, &late}) {
             pm::gpi::SetDeferred(c == &late);
@@ -127,6 +129,7 @@ TEST(Deferred, LargeBitmapSharedAmongThreads) {
             }
         }
         pm::gpi::SetDeferred(true);
-        EXPECT_EQ(RowsDiffering(late, now), 0) << w << "x" << h << " at " << bits << " bits";
+        pm::gpi::SetStreamAbove(0);
+        EXPECT_EQ(RowsDiffering(late, now), 0) << w << "x" << h << " at " << bits << " bits, cache " << cache;
     }
 }
