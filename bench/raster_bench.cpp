@@ -64,7 +64,8 @@ struct Rig {
 };
 
 Rig& RigOf(Size s) {
-    static std::map<std::pair<LONG, LONG>, std::unique_ptr<Rig>> rigs;
+    // Never destroyed: at exit the GPI's own tables may already be gone.
+    static auto& rigs = *new std::map<std::pair<LONG, LONG>, std::unique_ptr<Rig>>;
     auto& rig = rigs[{s.cx, s.cy}];
     if (!rig) rig = std::make_unique<Rig>(s);
     return *rig;

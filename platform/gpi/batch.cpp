@@ -37,9 +37,6 @@ constexpr size_t kMaxPending = 1 << 16;  // bounds the queue of a space that is 
 // A bitmap this small stays in the caches as a whole: it is drawn in place,
 // one primitive after the other.
 constexpr size_t kInPlaceBytes = 2 * 1024 * 1024;
-// From this size on the bands are shared out among threads: one core
-// cannot keep the memory (or the largest cache) busy.
-constexpr size_t kThreadBytes = 16 * 1024 * 1024;
 constexpr int32_t kBandRows = 64;  // rows whose primitives are gathered at once
 
 std::atomic<bool> deferred{true};
@@ -75,7 +72,7 @@ struct Layout {
 Layout LayoutOf(Bitmap& bm, const std::vector<Prim>& q) {
     const size_t bytes = bm.surface->SizeBytes();
     Layout l{*bm.surface, q, std::vector<const RowSpans*>(q.size(), nullptr), bytes > StreamAbove(),
-             bytes >= kThreadBytes};
+             bytes >= kSharedFromBytes};
     SpanTables kept;
     std::vector<std::vector<RowSpans>*> of(q.size(), nullptr);
     std::vector<size_t> missing;  // the first primitive of each new table
@@ -400,19 +397,9 @@ void FlushBitmap(Bitmap& bm) {
         lo = std::min<int32_t>(lo, p.extent.yBottom);
         hi = std::max<int32_t>(hi, p.extent.yTop);
     }
-    if (!layout.threads) {
-        Composer(layout).Rows(lo, hi);
-        return;
-    }
     // Bands go to whichever thread is free: the rows through the middle of
     // the rings take longer than those above and below.
-    const int32_t bands = (hi - lo + kBandRows - 1) / kBandRows;
-    std::atomic<int32_t> next{0};
-    RunShared([&] {
-        Composer c(layout);
-        for (int32_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < bands;)
-            c.Rows(lo + b * kBandRows, std::min(hi, lo + (b + 1) * kBandRows));
-    });
+    ForEachBand(lo, hi, bm.surface->SizeBytes(), [&](int32_t y0, int32_t y1) { Composer(layout).Rows(y0, y1); });
 }
 
 }  // namespace pm::gpi

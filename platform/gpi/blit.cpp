@@ -6,6 +6,7 @@
 #include "base/last_error.h"
 #include "gpi/color.h"
 #include "gpi/objects.h"
+#include "gpi/pool.h"
 #include "gpi/steps.h"
 #include "gpi/target.h"
 #include "pmgpi.h"
@@ -71,8 +72,20 @@ void Copy(Surface& dst, const RECTL& dclip, int64_t tx, int64_t ty, const Surfac
     const int bd = BytesPerPel(df), bs = BytesPerPel(sf);
     const uint32_t white = PelFromRgb(df, 0xFFFFFF);
     if (rop == ROP_SRCCOPY && df == sf && &dst != &src && ox == 0 && v.xLeft == 0 && v.xRight == dst.Width() &&
-        v.xRight == src.Width() && dst.Stride() == src.Stride()) {  // whole rows: one block
-        std::memcpy(dst.Row(v.yBottom), src.Row(int32_t(v.yBottom + oy)), size_t(v.yTop - v.yBottom) * dst.Stride());
+        v.xRight == src.Width() && dst.Stride() == src.Stride()) {  // whole rows: blocks
+        const size_t stride = dst.Stride();
+        ForEachBand(v.yBottom, v.yTop, size_t(v.yTop - v.yBottom) * stride, [&](int32_t y0, int32_t y1) {
+            std::memcpy(dst.Row(y0), src.Row(int32_t(y0 + oy)), size_t(y1 - y0) * stride);
+        });
+        return;
+    }
+    if (rop == ROP_SRCCOPY && &dst != &src) {  // rows apart: in any order
+        const size_t rowBytes = size_t(width) * size_t(bd);
+        ForEachBand(v.yBottom, v.yTop, size_t(v.yTop - v.yBottom) * rowBytes, [&](int32_t y0, int32_t y1) {
+            for (int32_t y = y0; y < y1; ++y)
+                CopyRow(dst.Row(y) + size_t(v.xLeft) * bd, df, src.Row(int32_t(y + oy)) + size_t(v.xLeft + ox) * bs, sf,
+                        width);
+        });
         return;
     }
     std::vector<uint8_t> row;

@@ -1,6 +1,8 @@
 #include "gpi/pool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -11,6 +13,25 @@ namespace pm::gpi {
 namespace {
 
 constexpr unsigned kMaxThreads = 8;  // the caller included; more only contend for the memory
+constexpr int32_t kBandRows = 64;  // ForEachBand
+// How long a thread keeps looking for the next job, or for the others to
+// finish, before it sleeps: a processor that has gone idle takes tens of
+// microseconds to wake (more in a virtual machine), a good part of a large
+// redraw, and redraws come in bursts (a key held down).
+constexpr auto kSpin = std::chrono::microseconds(200);
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Until done() or kSpin has passed; then done() is checked again under the lock.
+template <typename Done>
+void SpinFor(Done done) {
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (!done() && std::chrono::steady_clock::now() < until) CpuRelax();
+}
 
 class Pool {
 public:
@@ -46,6 +67,7 @@ public:
         struct Join {
             Pool& pool;
             ~Join() {
+                SpinFor([this] { return pool.left_ == 0; });
                 std::unique_lock lock(pool.m_);
                 pool.done_.wait(lock, [this] { return pool.left_ == 0; });
                 pool.job_ = nullptr;
@@ -59,6 +81,9 @@ private:
         uint64_t seen = 0;
         std::unique_lock lock(m_);
         for (;;) {
+            lock.unlock();
+            SpinFor([&] { return round_ != seen; });
+            lock.lock();
             wake_.wait(lock, [&] { return stop_ || round_ != seen; });
             if (stop_) return;
             seen = round_;
@@ -74,8 +99,9 @@ private:
     std::mutex m_;        // guards what follows
     std::condition_variable wake_, done_;
     const std::function<void()>* job_ = nullptr;
-    uint64_t round_ = 0;  // jobs handed out so far
-    size_t left_ = 0;     // workers still on the current job
+    // Changed under m_, read without it while spinning.
+    std::atomic<uint64_t> round_{0};  // jobs handed out so far
+    std::atomic<size_t> left_{0};     // workers still on the current job
     bool stop_ = false;
     std::vector<std::thread> workers_;
 };
@@ -85,6 +111,20 @@ private:
 void RunShared(const std::function<void()>& job) {
     static Pool pool;
     pool.Run(job);
+}
+
+void ForEachBand(int32_t lo, int32_t hi, size_t bytes, const std::function<void(int32_t, int32_t)>& rows) {
+    if (hi <= lo) return;
+    if (bytes < kSharedFromBytes) {
+        rows(lo, hi);
+        return;
+    }
+    const int32_t bands = (hi - lo + kBandRows - 1) / kBandRows;
+    std::atomic<int32_t> next{0};
+    RunShared([&] {
+        for (int32_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < bands;)
+            rows(lo + b * kBandRows, std::min(hi, lo + (b + 1) * kBandRows));
+    });
 }
 
 }  // namespace pm::gpi

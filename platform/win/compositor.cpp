@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gpi/pool.h"
 
 namespace pm::win {
 
@@ -39,9 +40,11 @@ void Composer::Part(const RECTL& r, size_t from) {
         const RECTL c = Intersect(r, area);
         if (IsEmpty(c)) continue;
         const size_t bytes = size_t(c.xRight - c.xLeft) * bpp;
-        for (LONG y = c.yBottom; y < c.yTop; ++y)
-            std::memcpy(screen_.Row(y) + size_t(c.xLeft) * bpp,
-                        l.surface->Row(y - l.y) + size_t(c.xLeft - l.x) * bpp, bytes);
+        gpi::ForEachBand(c.yBottom, c.yTop, bytes * size_t(c.yTop - c.yBottom), [&](int32_t y0, int32_t y1) {
+            for (LONG y = y0; y < y1; ++y)
+                std::memcpy(screen_.Row(y) + size_t(c.xLeft) * bpp,
+                            l.surface->Row(y - l.y) + size_t(c.xLeft - l.x) * bpp, bytes);
+        });
         Part(RECTL{r.xLeft, r.yBottom, r.xRight, c.yBottom}, i + 1);
         Part(RECTL{r.xLeft, c.yTop, r.xRight, r.yTop}, i + 1);
         Part(RECTL{r.xLeft, c.yBottom, c.xLeft, c.yTop}, i + 1);
