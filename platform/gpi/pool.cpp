@@ -1,5 +1,7 @@
 #include "gpi/pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -26,6 +28,14 @@ void CpuRelax() {
 #endif
 }
 
+// The processors this process may run on: fewer than the machine has under
+// taskset or in a container limited to some.
+unsigned UsableProcessors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
 // Until done() or kSpin has passed; then done() is checked again under the lock.
 template <typename Done>
 void SpinFor(Done done) {
@@ -36,7 +46,7 @@ void SpinFor(Done done) {
 class Pool {
 public:
     Pool() {
-        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+        const unsigned n = std::clamp(UsableProcessors(), 1u, kMaxThreads);
         for (unsigned i = 1; i < n; ++i) workers_.emplace_back([this] { Serve(); });
     }
     ~Pool() {
