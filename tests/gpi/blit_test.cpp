@@ -1,4 +1,7 @@
+#include <cstring>
 #include <vector>
+
+#include "gpi/target.h"
 
 #include "gpi_fixture.h"
 
@@ -168,5 +171,27 @@ TEST(Blend, CoverageInTheCurrentColourForBothFormats) {
         EXPECT_EQ(c.At(1, 1), 0);
         pm::gpi::BlendMask(c.hps, -5, -5, mask, 3, 2, 4);  // wholly outside
         EXPECT_EQ(c.At(0, 0), 0);
+    }
+}
+
+// A copy of more than 16 MiB is shared out in bands among threads: whole
+// rows in one block, or rows apart when shifted; every row must land once,
+// from the right source row, at an odd height that leaves a short last band.
+TEST(BitBlt, LargeCopiesSharedAmongThreads) {
+    const LONG w = 4099, h = 1111;
+    Canvas src(w, h, 32), dst(w, h, 32);
+    GpiSetColor(src.hps, CLR_WHITE);
+    for (LONG x = -h; x < w; x += 7) src.Move(x, 0), src.Line(x + h - 1, h - 1);  // a different pel in every row
+    for (auto [dx, dy] : {std::pair<LONG, LONG>{0, 0}, {1, 3}}) {
+        dst.Clear(CLR_BLUE);
+        ASSERT_EQ(Blit(dst, src, {{dx, dy}, {w, h}, {0, 0}}), GPI_OK);
+        const auto from = pm::gpi::BitmapSurface(src.hbm), to = pm::gpi::BitmapSurface(dst.hbm);
+        LONG wrong = 0;
+        for (LONG y = 0; y + dy < h; ++y)
+            wrong += std::memcmp(to->Row(y + dy) + dx * 4, from->Row(y), size_t(w - dx) * 4) != 0;
+        EXPECT_EQ(wrong, 0) << "rows copied wrong, shifted by " << dx << "," << dy;
+        if (dy > 0) {
+            EXPECT_EQ(dst.At(5, dy - 1), 0x0000FF);  // below the copy: untouched
+        }
     }
 }
