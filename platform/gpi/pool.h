@@ -9,7 +9,7 @@
 namespace pm::gpi {
 
 // Runs job on the calling thread and at the same time on each worker (up
-// to seven, fewer on a machine with fewer cores) and returns once every run
+// to seven, fewer where the program may use fewer processors) and returns once every run
 // has returned; the job shares out its work itself. While another thread's
 // job is running, the caller runs its own alone.
 void RunShared(const std::function<void()>& job);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gpi/pel_fill.h"
 #include "gpi/pool.h"
 
 namespace pm::win {
@@ -9,16 +10,6 @@ namespace pm::win {
 namespace {
 
 constexpr size_t kMaxDamageRects = 16;  // more are composed as their bounding box
-
-void FillRow(uint8_t* row, LONG count, uint32_t pel, int bpp) {
-    if (bpp == 4) {
-        auto* p = reinterpret_cast<uint32_t*>(row);
-        std::fill(p, p + count, pel);
-    } else {
-        auto* p = reinterpret_cast<uint16_t*>(row);
-        std::fill(p, p + count, uint16_t(pel));
-    }
-}
 
 }  // namespace
 
@@ -52,7 +43,7 @@ void Composer::Part(const RECTL& r, size_t from) {
         return;
     }
     for (LONG y = r.yBottom; y < r.yTop; ++y)
-        FillRow(screen_.Row(y) + size_t(r.xLeft) * bpp, r.xRight - r.xLeft, desktop_, bpp);
+        gpi::FillPels(screen_.Row(y) + size_t(r.xLeft) * bpp, screen_.Format(), size_t(r.xRight - r.xLeft), desktop_);
 }
 
 bool AllocateBacking(Window& w) {

@@ -107,29 +107,30 @@ TEST(Deferred, RingPastASideAfterOneInside) {
 // crossing the bands' edges, at an odd height that leaves a short last band,
 // come out as drawn at once.
 TEST(Deferred, LargeBitmapSharedAmongThreads) {
-    for (size_t cache : {size_t(1) << 20, size_t(1) << 30})
-    for (auto [w, h, bits] : {std::tuple<LONG, LONG, USHORT>{4099, 1111, 32}, {8201, 1111, 16}}) {
-        pm::gpi::SetStreamAbove(cache);
-        Canvas late(w, h, bits), now(w, h, bits), lateTile(97, 61, bits), nowTile(97, 61, bits);
-        for (Canvas* c : {&now, &late}) {
-            pm::gpi::SetDeferred(c == &late);
-            Canvas& tile = c == &late ? lateTile : nowTile;
-            tile.Clear(CLR_RED);
-            c->Clear(CLR_BLUE);
-            GpiSetColor(c->hps, CLR_WHITE);
-            for (LONG x = 0; x < w; x += 37) c->Move(x, 0), c->Line(x, h - 1);
-            for (LONG y = 5; y < h; y += 64) c->Move(0, y), c->Line(w - 1, y + 3);
-            POINTL pts[3] = {{w - 50, 60}, {w + 47, 121}, {0, 0}};  // cut off at the right, across a band's edge
-            GpiBitBlt(c->hps, tile.hps, 3, pts, ROP_SRCCOPY, BBO_IGNORE);
-            for (LONG r = 10; r < h; r += 10) {
-                ARCPARAMS arc = {r, r - r % 3, 0, 0};
-                GpiSetArcParams(c->hps, &arc);
-                c->Move(w / 2 + r % 7, h / 2);
-                GpiFullArc(c->hps, DRO_OUTLINE, MAKEFIXED(1, 0));
+    for (size_t cache : {size_t(1) << 20, size_t(1) << 30}) {
+        for (auto [w, h, bits] : {std::tuple<LONG, LONG, USHORT>{4099, 1111, 32}, {8201, 1111, 16}}) {
+            pm::gpi::SetStreamAbove(cache);
+            Canvas late(w, h, bits), now(w, h, bits), lateTile(97, 61, bits), nowTile(97, 61, bits);
+            for (Canvas* c : {&now, &late}) {
+                pm::gpi::SetDeferred(c == &late);
+                Canvas& tile = c == &late ? lateTile : nowTile;
+                tile.Clear(CLR_RED);
+                c->Clear(CLR_BLUE);
+                GpiSetColor(c->hps, CLR_WHITE);
+                for (LONG x = 0; x < w; x += 37) c->Move(x, 0), c->Line(x, h - 1);
+                for (LONG y = 5; y < h; y += 64) c->Move(0, y), c->Line(w - 1, y + 3);
+                POINTL pts[3] = {{w - 50, 60}, {w + 47, 121}, {0, 0}};  // cut off at the right, across a band's edge
+                GpiBitBlt(c->hps, tile.hps, 3, pts, ROP_SRCCOPY, BBO_IGNORE);
+                for (LONG r = 10; r < h; r += 10) {
+                    ARCPARAMS arc = {r, r - r % 3, 0, 0};
+                    GpiSetArcParams(c->hps, &arc);
+                    c->Move(w / 2 + r % 7, h / 2);
+                    GpiFullArc(c->hps, DRO_OUTLINE, MAKEFIXED(1, 0));
+                }
             }
+            pm::gpi::SetDeferred(true);
+            pm::gpi::SetStreamAbove(0);
+            EXPECT_EQ(RowsDiffering(late, now), 0) << w << "x" << h << " at " << bits << " bits, cache " << cache;
         }
-        pm::gpi::SetDeferred(true);
-        pm::gpi::SetStreamAbove(0);
-        EXPECT_EQ(RowsDiffering(late, now), 0) << w << "x" << h << " at " << bits << " bits, cache " << cache;
     }
 }

@@ -3,8 +3,6 @@
 // the desktop around it.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "win/compositor.h"
 
 namespace {
