@@ -157,15 +157,31 @@ void Apply(Content& content, const std::string& app, PCSZ key, const std::string
     if (a->second.empty()) content.erase(a);
 }
 
+// How many waits for the folder's lock in a row, while its holders go on
+// saving the file: they are alive, only busy (another instance saving as
+// often as it can).
+constexpr int kMaxWaits = 8;
+
+// The folder's lock, waited for again as long as the file changed during
+// the last wait; one held past a wait in which nothing changed (a stuck or
+// hostile holder) is not waited for again while it stays held.
+Result<FolderLock> LockFolder(const Profile& p) {
+    if (p.lockHeld) return FolderLock::Take(p.path, 0);
+    for (int wait = 1;; ++wait) {
+        const Stamp before = StampOf(p.path);
+        Result<FolderLock> lock = FolderLock::Take(p.path, FolderLock::kWaitMs);
+        if (!lock || lock->locked() || wait == kMaxWaits || StampOf(p.path) == before) return lock;
+    }
+}
+
 // Read-modify-write under the folder lock: the file is read again first, so
-// what another process saved in between is kept. A lock held past the wait
-// (a stuck or hostile holder) is not waited for again while it stays held.
+// what another process saved in between is kept.
 bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* value) {
     if (!p.refusal.empty()) {
         Warn(p, p.refusal);
         return false;
     }
-    Result<FolderLock> lock = FolderLock::Take(p.path, p.lockHeld ? 0 : FolderLock::kWaitMs);
+    Result<FolderLock> lock = LockFolder(p);
     if (!lock) {
         Warn(p, "not saved: " + lock.Error().message);
         return false;

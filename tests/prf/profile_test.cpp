@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "base/last_error.h"
 #include "base/printable.h"
@@ -351,6 +352,31 @@ TEST_F(Profile, TwoProcessesSavingAtOnceKeepBothKeys) {
     EXPECT_EQ(r.content["APP"]["KEY1"], Le32(kRounds));
     EXPECT_FALSE(fs::exists(file_.string() + ".bak"));
     EXPECT_TRUE(Leftovers().empty());
+}
+
+// A holder that goes on saving the file is alive, only busy: it is waited
+// for past one wait, and the save then keeps what it wrote.
+TEST_F(Profile, FolderHolderThatKeepsSavingIsWaitedFor) {
+    HINI h = Open();
+    ASSERT_TRUE(Write(h, "APP", "OLD", "o"));
+    int holder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);  // a lock of its own, as another process's
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    auto busy = std::async(std::launch::async, [&] {
+        for (int n = 1; n <= 2; ++n) {  // saves at 1 s and 2 s, as another instance would
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            pm::prf::Content c{{"APP", {{"OLD", "o"}, {"OTHER", std::to_string(n)}}}};
+            std::ofstream(dir_ / "other.tmp") << pm::prf::Serialize(c);
+            fs::rename(dir_ / "other.tmp", file_);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::close(holder);
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Write(h, "APP", "A", "1"));
+    busy.get();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // saved under the lock
+    pm::prf::ParseResult r = pm::prf::Parse(ReadAll(file_));
+    EXPECT_EQ(r.content["APP"], (pm::prf::Keys{{"A", "1"}, {"OLD", "o"}, {"OTHER", "2"}}));
 }
 
 TEST_F(Profile, FolderLockedByAnotherProcessDelaysSavingOnlyOnce) {
