@@ -18,7 +18,8 @@ static BOOL fLogTroubleTold = FALSE;
 // The file this run created. The folder may be shared: entries go to that
 // file alone, so whatever another user puts under the name (a symbolic or
 // hard link, a FIFO, a device, a file of theirs) is not written to and
-// cannot hold us up.
+// cannot hold us up. The log has one name only: a file under another name
+// too is someone else's, even with the number of a log deleted meanwhile.
 static BOOL fLogCreated = FALSE;
 static dev_t devLog;
 static ino_t inoLog;
@@ -55,7 +56,7 @@ static FILE* OpenLog(BOOL fFresh) {
     }
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-                    (!fCreated && (!fLogCreated || st.st_dev != devLog || st.st_ino != inoLog)))) {
+                    (!fCreated && (!fLogCreated || st.st_dev != devLog || st.st_ino != inoLog || st.st_nlink != 1)))) {
         close(fd);
         fd = -1;
         errno = EINVAL;
@@ -119,7 +120,8 @@ ULONG WinFehler(HAB hab, PCSZ pszText) {
 void debugstart(void) {
     if (!pPrgData->fDebug) return;
     fLogTroubleTold = FALSE;
-    unlink(DEBUG_FILE);  // fails when there is none yet
+    fLogCreated = FALSE;  // a start that fails leaves no earlier log to go on with
+    unlink(DEBUG_FILE);   // fails when there is none yet
     // Created afresh, never opened: a link planted between the unlink and the
     // open makes the start fail instead of sending the log to its target.
     WriteEntry("INIT-OK Start of debug file", TRUE);

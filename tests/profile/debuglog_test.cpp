@@ -153,6 +153,43 @@ TEST_F(DebugLog, ALogThatCannotBeOpenedIsToldOnceAndNothingElseIsWritten) {
     }
 }
 
+// Entries go to the file the last start created, and to no file that merely
+// has its number: the log of an earlier start, or a file reusing the number of
+// a log deleted meanwhile, linked in under the name.
+TEST_F(DebugLog, NoFileButTheStartsOwnLogIsWritten) {
+    record_.fDebug = 1;
+    struct Case {
+        const char* what;
+        std::function<void()> between;  // between the start that made the log and the entry
+    } cases[] = {
+        {"a start that failed",
+         [] {
+             std::filesystem::remove(kLog);
+             std::filesystem::create_directory(kLog);
+             debugstart();
+             std::filesystem::remove(kLog);
+             std::filesystem::create_hard_link("victim", kLog);
+             std::filesystem::remove("victim");  // the earlier log back under the name, alone
+         }},
+        {"the log's number under another name too", [] { std::filesystem::create_hard_link("victim", kLog); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        debugstart();
+        std::filesystem::create_hard_link(kLog, "victim");  // the log's file, under a name of its own
+        std::filesystem::remove(kLog);
+        const std::string before = ReadAll("victim");
+        c.between();
+        debuginfo("entry");
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadAll(std::filesystem::exists("victim") ? "victim" : kLog), before);
+        EXPECT_NE(err.find("cannot write the debug log"), std::string::npos) << err;
+        std::filesystem::remove(kLog);
+        std::filesystem::remove("victim");
+    }
+}
+
 // Another user of the folder keeps putting links to a victim in the log's
 // place, also in the window between the unlink and the open at the start.
 TEST_F(DebugLog, LinksPlantedUnderItsNameAreNeverFollowed) {
