@@ -165,11 +165,14 @@ constexpr int kMaxWaits = 8;
 // The folder's lock, waited for again as long as the file changed during
 // the last wait; one held past a wait in which nothing changed (a stuck or
 // hostile holder) is not waited for again while it stays held.
-Result<FolderLock> LockFolder(const Profile& p) {
+// waitedMs: how long it was waited for, when it was not taken.
+Result<FolderLock> LockFolder(const Profile& p, int& waitedMs) {
+    waitedMs = 0;
     if (p.lockHeld) return FolderLock::Take(p.path, 0);
     for (int wait = 1;; ++wait) {
         const Stamp before = StampOf(p.path);
         Result<FolderLock> lock = FolderLock::Take(p.path, FolderLock::kWaitMs);
+        waitedMs += FolderLock::kWaitMs;
         if (!lock || lock->locked() || wait == kMaxWaits || StampOf(p.path) == before) return lock;
     }
 }
@@ -181,7 +184,8 @@ bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* valu
         Warn(p, p.refusal);
         return false;
     }
-    Result<FolderLock> lock = LockFolder(p);
+    int waitedMs = 0;
+    Result<FolderLock> lock = LockFolder(p, waitedMs);
     if (!lock) {
         Warn(p, "not saved: " + lock.Error().message);
         return false;
@@ -222,9 +226,8 @@ bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* valu
         Warn(p, "not saved: " + saved.Error().message);
         return false;
     }
-    if (p.lockHeld)
-        Warn(p, "another process kept its folder locked for " + std::to_string(FolderLock::kWaitMs) +
-                    " ms; saved without the lock");
+    if (!lock->locked() && waitedMs > 0)
+        Warn(p, "another process kept its folder locked for " + std::to_string(waitedMs) + " ms; saved without the lock");
     p.content = std::move(content);
     p.stamp = StampOf(p.path);
     return true;
