@@ -133,8 +133,10 @@ int main(int argc, char** argv) {
         }
         // Each round's ratio compares two runs made moments apart, under much
         // the same load; the median drops the rounds where load fell on one.
+        // Three significant digits: a fixed two decimals would let the
+        // rounding of a figure like 0.04 alone move it by a quarter.
         char line[256];
-        std::snprintf(line, sizeof line, "figure %s %.2f", f.name.c_str(), kaldovir::bench::MedianRatio(subject, reference));
+        std::snprintf(line, sizeof line, "figure %s %#.3g", f.name.c_str(), kaldovir::bench::MedianRatio(subject, reference));
         lines.push_back(line);
     }
     rounds.RunOthers(members, o.filter);
