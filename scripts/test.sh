@@ -5,8 +5,8 @@
 # ThreadSanitizer, a short run of each fuzzer, the
 # unit and scenario tests cross-built for arm64 and run under qemu-user, the
 # program built alone as a distribution builds it, installed and checked with
-# its build tree moved away, and the Debian package built, linted and
-# installed into a scratch root.
+# its build tree moved away, the Debian package built, linted and installed
+# into a scratch root, and last a few planted faults that the tests must catch.
 # The presets carry the warnings-as-errors setting.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,3 +61,8 @@ mv "$scratch/build" build/program
 echo "== Debian package"
 deb="$(bash scripts/package.sh)"
 bash scripts/check-deb.sh "$deb" "$PWD"
+
+# A few planted faults, from the files the latest commits changed, must each
+# make a test fail: release and ASan builds as they were built above.
+echo "== planted faults"
+python3 tools/planted_faults.py --in-place --changed-since HEAD~20 --most 4 --jobs "$jobs"

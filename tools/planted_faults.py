@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Plants small faults, one at a time, in a scratch copy of the tree, builds it
-and runs ctest, then says which faults the tests caught and which survived.
+"""Plants small faults, one at a time, builds the tree with each and runs its
+tests, then says which faults the tests caught and which survived.
 
-    tools/planted_faults.py [--list FILE] [--scratch DIR] [--preset NAME]
-                            [--jobs N] [--only N,N-M] [--keep] [--check]
+    tools/planted_faults.py [--list FILE] [--scratch DIR | --in-place]
+                            [--presets release,asan] [--jobs N] [--only N,N-M]
+                            [--changed-since REV] [--most N] [--keep] [--check]
 
 Each fault in the list (tools/planted_faults.txt by default) is one line,
 
@@ -13,11 +14,21 @@ which replaces "old text" with "new text" on the one line of the file that
 holds it (where several lines hold it, the one that is nothing else; an empty
 "new text" deletes it). The comment lines above a fault say what it breaks.
 A fault that does not apply (the text is gone or ambiguous) or does not build
-is reported as such, not as caught. A tool for developers, not part of CI.
+is reported as such, not as caught.
+
+Each fault is built and tested under every preset named (the release build
+with every test, the ASan build without the end-to-end tests, as CI runs
+them); it is caught when a test of any of them fails. By default the work is
+done in a scratch copy of the tree; --in-place plants into this tree and
+uses its build trees as they are (CI, right after its builds and tests),
+putting each file back and building again afterwards. --changed-since keeps the faults in files changed since a
+commit, and --most picks at most that many of the chosen faults, the same
+ones for the same commit.
 """
 
 import argparse
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -101,11 +112,33 @@ def parse_only(numbers, count):
     return chosen
 
 
+def changed_files(rev):
+    """The files changed since rev; None where rev is not in this clone's history (a shallow clone)."""
+    out = subprocess.run(["git", "diff", "--name-only", rev, "--"], cwd=TOP, capture_output=True, text=True)
+    return set(out.stdout.split()) if out.returncode == 0 else None
+
+
+def pick(faults, most):
+    """At most `most` faults, the same ones for the same commit."""
+    if most is None or len(faults) <= most:
+        return faults
+    head = subprocess.run(["git", "rev-parse", "HEAD"], cwd=TOP, capture_output=True, text=True).stdout.strip()
+    return sorted(random.Random(head).sample(faults, most), key=lambda f: f.number)
+
+
+# What each preset runs: the ASan build leaves out the end-to-end tests, as CI does.
+TEST_ARGS = {"asan": ["-LE", "e2e"]}
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--list", default=HERE / "planted_faults.txt", help="the faults (default: %(default)s)")
     p.add_argument("--scratch", help="the scratch copy, kept and reused (default: a fresh temporary folder)")
-    p.add_argument("--preset", default="release", help="configure, build and test preset (default: %(default)s)")
+    p.add_argument("--presets", default="release,asan",
+                   help="configure, build and test presets, comma-separated (default: %(default)s)")
+    p.add_argument("--in-place", action="store_true", help="plant into this tree and use its build trees")
+    p.add_argument("--changed-since", metavar="REV", help="only faults in files changed since REV")
+    p.add_argument("--most", type=int, help="at most this many faults, the same ones for the same commit")
     p.add_argument("--jobs", type=int, default=max(2, (os.cpu_count() or 4) // 2))
     p.add_argument("--only", help="fault numbers to plant, such as 1,4-7")
     p.add_argument("--keep", action="store_true", help="keep a temporary scratch copy")
@@ -114,6 +147,13 @@ def main():
 
     faults = read_faults(args.list)
     chosen = parse_only(args.only, len(faults))
+    if args.changed_since:
+        changed = changed_files(args.changed_since)
+        if changed is None:
+            print(f"{args.changed_since} is not in this clone's history: choosing among all faults")
+        else:
+            chosen = {f.number for f in faults if f.path in changed} & chosen
+    chosen = {f.number for f in pick([f for f in faults if f.number in chosen], args.most)}
     if args.check:
         stale = 0
         for fault in faults:
@@ -123,21 +163,46 @@ def main():
                 stale += 1
                 print(f"{why_not:>22}  {fault}  (list line {fault.line_no})")
         return 1 if stale else 0
-    scratch = Path(args.scratch or tempfile.mkdtemp(prefix="kaldovir-faults-")).resolve()
-    scratch.mkdir(parents=True, exist_ok=True)
-    logs = scratch / "fault-logs"
-    logs.mkdir(exist_ok=True)
+    presets = args.presets.split(",")
+    if args.in_place:
+        scratch = TOP
+        logs = Path(tempfile.mkdtemp(prefix="kaldovir-fault-logs-"))
+    else:
+        scratch = Path(args.scratch or tempfile.mkdtemp(prefix="kaldovir-faults-")).resolve()
+        scratch.mkdir(parents=True, exist_ok=True)
+        logs = scratch / "fault-logs"
+        logs.mkdir(exist_ok=True)
     nice = ["nice", "-n", "10"]  # the machine is shared; the tests run at the caller's priority, as some look at it
     # Every test must run: missing tools fail the baseline instead of hiding faults.
     os.environ["KALDOVIR_REQUIRE_E2E_TOOLS"] = "1"
-    build = nice + ["cmake", "--build", "--preset", args.preset, "--parallel", str(args.jobs)]
-    test = ["ctest", "--preset", args.preset, "-j", str(args.jobs), "--timeout", "120"]
 
-    print(f"scratch copy: {scratch}", flush=True)
-    sync_tree(scratch)
-    if run(["cmake", "--preset", args.preset, "-DKALDOVIR_BENCHMARKS=OFF"], scratch, logs / "configure.log") or \
-            run(build, scratch, logs / "build.log") or run(test, scratch, logs / "baseline.log"):
-        sys.exit(f"the unchanged tree does not build or pass its tests: see {logs}")
+    def build(preset):
+        return nice + ["cmake", "--build", "--preset", preset, "--parallel", str(args.jobs)]
+
+    def test(preset):
+        return ["ctest", "--preset", preset, "-j", str(args.jobs), "--timeout", "120"] + TEST_ARGS.get(preset, [])
+
+    print(f"tree: {scratch}" if args.in_place else f"scratch copy: {scratch}", flush=True)
+    if not args.in_place:
+        sync_tree(scratch)
+        for preset in presets:
+            if run(["cmake", "--preset", preset, "-DKALDOVIR_BENCHMARKS=OFF"], scratch, logs / f"configure-{preset}.log"):
+                sys.exit(f"the unchanged tree does not configure: see {logs}")
+    # In place the tree's own tests have just run on these builds.
+    for preset in presets:
+        if run(build(preset), scratch, logs / f"build-{preset}.log") or \
+                (not args.in_place and run(test(preset), scratch, logs / f"baseline-{preset}.log")):
+            sys.exit(f"the unchanged tree does not build or pass its tests under {preset}: see {logs}")
+
+    def verdict_of(fault):
+        """Builds and tests the planted tree under each preset in turn; the first that catches it says."""
+        for preset in presets:
+            log = logs / f"fault-{fault.number}-{preset}.log"
+            if run(build(preset), scratch, log):
+                return "does not build", str(log)
+            if run(test(preset), scratch, log):
+                return "caught", f"{preset}: " + (", ".join(failed_tests(log)) or str(log))
+        return "survived", fault.why
 
     results = {"caught": [], "survived": [], "not applied": [], "does not build": []}
     for fault in faults:
@@ -151,13 +216,7 @@ def main():
         else:
             try:
                 path.write_text(text)
-                log = logs / f"fault-{fault.number}.log"
-                if run(build, scratch, log):
-                    verdict, detail = "does not build", str(log)
-                elif run(test, scratch, log):
-                    verdict, detail = "caught", ", ".join(failed_tests(log)) or str(log)
-                else:
-                    verdict, detail = "survived", fault.why
+                verdict, detail = verdict_of(fault)
             finally:
                 path.write_text(original)
         results[verdict].append(fault)
@@ -166,7 +225,13 @@ def main():
     print("\n" + ", ".join(f"{k}: {len(v)}" for k, v in results.items()))
     for fault in results["survived"]:
         print(f"survived: {fault}  ({fault.why})")
-    if not args.scratch and not args.keep:
+    if args.in_place:
+        # the build trees follow the tree as it is again
+        for preset in presets:
+            run(build(preset), scratch, logs / f"rebuild-{preset}.log")
+        if not args.keep:
+            shutil.rmtree(logs)
+    elif not args.scratch and not args.keep:
         shutil.rmtree(scratch)
     return 1 if results["survived"] else 0
 
