@@ -21,6 +21,18 @@ void TakeOwnerAndMode(int fd, const struct stat& like) {
 
 }  // namespace
 
+std::string NameBeside(int dir, std::string_view name, std::string_view prefix, std::string_view suffix) {
+    long most = ::fpathconf(dir, _PC_NAME_MAX);
+    if (most <= 0) most = 255;  // what Linux file systems take
+    const size_t room = size_t(most) > prefix.size() + suffix.size() ? size_t(most) - prefix.size() - suffix.size() : 1;
+    if (name.size() > room) {
+        size_t cut = room;
+        while (cut > 1 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name = name.substr(0, cut);
+    }
+    return std::string(prefix).append(name).append(suffix);
+}
+
 Result<PendingFile> PendingFile::Create(int dir, std::string temp, std::string name, const struct stat* like,
                                         DescribeFileError describe) {
     const mode_t mode = like ? (like->st_mode & 0777) & ~mode_t(S_IRWXG | S_IRWXO) : 0666;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/fd.h"
 #include "base/result.h"
@@ -15,6 +16,12 @@ namespace pm {
 // The one line a failed step gives, from the step ("create", "write", "sync",
 // "close", "rename") and its errno value: each user names the file its own way.
 using DescribeFileError = std::function<std::string(const char* step, int error)>;
+
+// prefix + name + suffix, with name cut short (at the start of a UTF-8
+// character) where the whole would be longer than the names the file system
+// of the open folder `dir` takes: a temporary or backup name beside any file
+// that folder can hold.
+std::string NameBeside(int dir, std::string_view name, std::string_view prefix, std::string_view suffix);
 
 class PendingFile {
 public:

@@ -13,10 +13,11 @@ struct Sink {
     std::function<void(std::string_view)> to;
 };
 
-Sink& TheSink() {
-    static Sink sink;
-    return sink;
-}
+// At namespace scope, made before main: warnings may come while the
+// process exits (the profiles save then).
+Sink sink;
+
+Sink& TheSink() { return sink; }
 
 }  // namespace
 

@@ -38,9 +38,9 @@ UniqueFd Connect(const std::string& path) {
 
 // A fresh name beside `base` in its folder, hidden, so that the final rename
 // stays on one file system.
-std::string TempNameFor(const std::string& base) {
+std::string TempNameFor(int folder, const std::string& base) {
     static std::atomic<unsigned> counter{0};
-    return "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return NameBeside(folder, base, ".", ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
 }
 
 }  // namespace
@@ -89,9 +89,9 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
     out.folder_ = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!out.folder_.Valid()) return Failure{CannotWrite(out.shown_, errno)};
     // A name left by an earlier process of the same number is passed over.
-    std::string temp = TempNameFor(base);
+    std::string temp = TempNameFor(out.folder_.Get(), base);
     struct stat taken;
-    for (int attempt = 1; attempt < 100; ++attempt, temp = TempNameFor(base))
+    for (int attempt = 1; attempt < 100; ++attempt, temp = TempNameFor(out.folder_.Get(), base))
         if (::fstatat(out.folder_.Get(), temp.c_str(), &taken, AT_SYMLINK_NOFOLLOW) != 0) break;
     const std::string shown = out.shown_;
     auto pending = PendingFile::Create(out.folder_.Get(), temp, base, exists ? &st : nullptr,

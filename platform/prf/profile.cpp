@@ -1,18 +1,28 @@
 // The profile calls over profile files of our own text layout. Every call
 // takes the one lock of this part, so handles and their contents are only
 // ever touched by one thread at a time.
+//
+// Writes are kept in memory and go to the file together, as one replacement,
+// when the last handle of the file is closed or the program ends: a save of
+// several keys is never seen half done. Every handle of one file in this
+// process shares its contents, so a query sees every write made before it.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <optional>
 
 #include "base/handle_table.h"
 #include "base/last_error.h"
 #include "base/printable.h"
 #include "pm.h"
+#include "prf/profile_end.h"
 #include "prf/profile_file.h"
 #include "prf/profile_format.h"
 
@@ -20,13 +30,23 @@ namespace pm::prf {
 
 namespace {
 
+// One write not yet in the file: a value, or a deletion of the key (no
+// value) or of the whole application (no key).
+struct Change {
+    std::string app;
+    std::optional<std::string> key, value;
+};
+
 struct Profile {
     std::string name;     // as opened, made absolute, so a later change of folder does not move it
     std::string path;     // the file read and written: name, or the end of the link that name is
     std::string refusal;  // why name is left alone, when it is
-    bool lockHeld = false;  // another process kept the folder locked past the wait: not waited for again
-    Content content;
-    Stamp stamp;
+    std::string unreadable;  // why the file could not be read the last time, when it could not
+    Content content;      // the file as last read, with the changes applied
+    Stamp stamp;          // of the file as last read
+    std::vector<Change> changes;  // in the order made
+    pid_t writer = 0;     // the process that made them: a child forked from it does not save them again
+    int opens = 0;        // handles open on it
 };
 
 std::mutex& PartLock() {
@@ -37,6 +57,12 @@ std::mutex& PartLock() {
 HandleTable<Profile>& Profiles() {
     static HandleTable<Profile> table(HandleTag::Profile);
     return table;
+}
+
+// The profiles open in this process, by the file they read and write.
+std::map<std::string, std::shared_ptr<Profile>>& OpenFiles() {
+    static std::map<std::string, std::shared_ptr<Profile>> files;
+    return files;
 }
 
 // The full path tells the user which file is meant, and tells apart files of one name.
@@ -55,22 +81,48 @@ void Report(const Profile& p, const ParseResult& parsed) {
     Warn(p, "line " + std::to_string(parsed.firstBadLine) + more + " not understood; the rest is used");
 }
 
-// Brings the content up to date when another process has replaced the file.
-// A file that cannot be read keeps what was read before.
+// Applies one change to content.
+void Apply(Content& content, const Change& change) {
+    if (!change.key) {
+        content.erase(change.app);
+        return;
+    }
+    if (change.value) {
+        content[change.app][*change.key] = *change.value;
+        return;
+    }
+    auto a = content.find(change.app);
+    if (a == content.end()) return;
+    a->second.erase(*change.key);
+    if (a->second.empty()) content.erase(a);
+}
+
+Content WithChanges(Content content, const std::vector<Change>& changes) {
+    for (const Change& c : changes) Apply(content, c);
+    return content;
+}
+
+// Brings the content up to date when another process has replaced the file;
+// the changes not yet written stay on top. A file that cannot be read keeps
+// what was read before.
 void Refresh(Profile& p) {
     if (!p.refusal.empty()) return;
     Stamp now = StampOf(p.path);
     if (now == p.stamp) return;
     Result<Loaded> loaded = ReadProfileFile(p.path);
     if (!loaded) {
-        Warn(p, loaded.Error().message);
-    } else if (!loaded->found) {
-        p.content.clear();
+        p.unreadable = loaded.Error().message;
+        Warn(p, p.unreadable);
+        return;
+    }
+    p.unreadable.clear();
+    if (!loaded->found) {
+        p.content = WithChanges({}, p.changes);
         p.stamp = {};
     } else {
         ParseResult parsed = Parse(loaded->bytes);
         Report(p, parsed);
-        p.content = std::move(parsed.content);
+        p.content = WithChanges(std::move(parsed.content), p.changes);
         p.stamp = loaded->stamp;
     }
 }
@@ -141,22 +193,6 @@ const std::string* Lookup(Profile& p, PCSZ app, PCSZ key, std::string& list) {
     return &k->second;
 }
 
-// Applies one change to content; value null deletes the key, key null the application.
-void Apply(Content& content, const std::string& app, PCSZ key, const std::string* value) {
-    if (!key) {
-        content.erase(app);
-        return;
-    }
-    if (value) {
-        content[app][key] = *value;
-        return;
-    }
-    auto a = content.find(app);
-    if (a == content.end()) return;
-    a->second.erase(key);
-    if (a->second.empty()) content.erase(a);
-}
-
 // How many waits for the folder's lock in a row, while its holders go on
 // saving the file: they are alive, only busy (another instance saving as
 // often as it can).
@@ -164,33 +200,51 @@ constexpr int kMaxWaits = 8;
 
 // The folder's lock, waited for again as long as the file changed during
 // the last wait; one held past a wait in which nothing changed (a stuck or
-// hostile holder) is not waited for again while it stays held.
-// waitedMs: how long it was waited for, when it was not taken.
-Result<FolderLock> LockFolder(const Profile& p, int& waitedMs) {
-    waitedMs = 0;
-    if (p.lockHeld) return FolderLock::Take(p.path, 0);
+// hostile holder) is not waited for longer.
+Result<FolderLock> LockFolder(const Profile& p) {
     for (int wait = 1;; ++wait) {
         const Stamp before = StampOf(p.path);
         Result<FolderLock> lock = FolderLock::Take(p.path, FolderLock::kWaitMs);
-        waitedMs += FolderLock::kWaitMs;
         if (!lock || lock->locked() || wait == kMaxWaits || StampOf(p.path) == before) return lock;
     }
 }
 
-// Read-modify-write under the folder lock: the file is read again first, so
-// what another process saved in between is kept.
-bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* value) {
+// Keeps one write in memory, once it is known the file can take it.
+bool Remember(Profile& p, Change change) {
     if (!p.refusal.empty()) {
         Warn(p, p.refusal);
         return false;
     }
-    int waitedMs = 0;
-    Result<FolderLock> lock = LockFolder(p, waitedMs);
+    Refresh(p);
+    if (!p.unreadable.empty()) {
+        Warn(p, p.unreadable);
+        return false;
+    }
+    Content next = p.content;
+    Apply(next, change);
+    if (Serialize(next).size() > kMaxFileBytes) {
+        Warn(p, "not saved: it would grow larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+        return false;
+    }
+    p.content = std::move(next);
+    p.changes.push_back(std::move(change));
+    p.writer = ::getpid();
+    return true;
+}
+
+// Writes the changes in one replacement. Read-modify-write under the folder
+// lock: the file is read again first, so what another process saved in
+// between is kept, but for the keys changed here.
+bool Save(Profile& p) {
+    if (p.changes.empty()) return true;
+    const auto start = std::chrono::steady_clock::now();
+    Result<FolderLock> lock = LockFolder(p);
+    const long long waitedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     if (!lock) {
         Warn(p, "not saved: " + lock.Error().message);
         return false;
     }
-    p.lockHeld = !lock->locked();
     Result<Loaded> read = ReadProfileFile(p.path);
     if (!read) {
         Warn(p, read.Error().message);
@@ -199,9 +253,9 @@ bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* valu
     const Loaded& loaded = *read;
     ParseResult parsed = Parse(loaded.bytes);
     Report(p, parsed);
-    Content content = parsed.content;
-    Apply(content, app, key, value);
+    Content content = WithChanges(parsed.content, p.changes);
     if (content == parsed.content && parsed.badLines == 0) {  // nothing to write
+        p.changes.clear();
         p.content = std::move(content);
         p.stamp = loaded.stamp;
         return true;
@@ -214,20 +268,22 @@ bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* valu
     if (parsed.badLines > 0) {
         // What could not be read is gone from the new file; the original stays beside it.
         // The copy is no more open than the original.
-        const std::string backup = NameOf(p.path) + ".bak";
+        const std::string backup = BackupNameOf(lock->fd(), NameOf(p.path));
         if (auto kept = ReplaceFile(*lock, backup, loaded.bytes, &loaded.meta); !kept) {
             Warn(p, "not saved, since the damaged original could not be kept: " + kept.Error().message);
             return false;
         }
-        Warn(p, "the damaged original is kept as " + Printable(p.path + ".bak"));
+        Warn(p, "the damaged original is kept as " + Printable(lock->folder() + "/" + backup));
     }
     const struct stat* replaced = loaded.found ? &loaded.meta : nullptr;
     if (auto saved = ReplaceFile(*lock, NameOf(p.path), text, replaced); !saved) {
         Warn(p, "not saved: " + saved.Error().message);
         return false;
     }
-    if (!lock->locked() && waitedMs > 0)
-        Warn(p, "another process kept its folder locked for " + std::to_string(waitedMs) + " ms; saved without the lock");
+    if (!lock->locked())
+        Warn(p, "another process kept its folder locked for " + std::to_string(waitedMs) +
+                    " ms; saved without the lock");
+    p.changes.clear();
     p.content = std::move(content);
     p.stamp = StampOf(p.path);
     return true;
@@ -239,6 +295,37 @@ bool Store(Profile& p, const std::string& app, PCSZ key, const std::string* valu
 
 using namespace pm::prf;
 
+namespace pm::prf {
+
+namespace {
+
+void AtExit() { EndOfProgram(); }
+
+// Once, when the first profile opens: the statics that saving uses exist by
+// then, so they outlive the call at exit.
+void SaveAtExit() {
+    static const bool registered = [] {
+        (void)Profiles();
+        (void)OpenFiles();
+        std::atexit(AtExit);
+        std::at_quick_exit(AtExit);
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+void EndOfProgram() {
+    std::lock_guard guard(PartLock());
+    Profiles().ForEach([](ULONG hini, Profile*) { Profiles().Remove(hini); });
+    for (auto& [path, p] : OpenFiles())
+        if (p->writer == ::getpid()) Save(*p);
+    OpenFiles().clear();
+}
+
+}  // namespace pm::prf
+
 HINI PrfOpenProfile(HAB hab, PCSZ pszFileName) {
     // hab is not looked at: the profile is opened before the anchor block exists.
     if (!pszFileName || !*pszFileName) {
@@ -246,25 +333,45 @@ HINI PrfOpenProfile(HAB hab, PCSZ pszFileName) {
         return NULLHANDLE;
     }
     std::lock_guard guard(PartLock());
-    auto p = std::make_unique<Profile>();
-    p->name = AbsolutePath(pszFileName);
-    pm::Result<std::string> path = ProfileLocation(p->name);
+    const std::string name = AbsolutePath(pszFileName);
+    pm::Result<std::string> path = ProfileLocation(name);
+    std::shared_ptr<Profile> p;
     if (path) {
-        p->path = *path;
+        std::shared_ptr<Profile>& open = OpenFiles()[*path];
+        if (!open) {
+            open = std::make_shared<Profile>();
+            open->name = name;
+            open->path = *path;
+        }
+        p = open;
         Refresh(*p);
     } else {
+        p = std::make_shared<Profile>();
+        p->name = name;
         p->refusal = path.Error().message;
         Warn(*p, p->refusal);
     }
-    HINI hini = Profiles().Add(std::move(p));
-    if (!hini) pm::SetLastError(PMERR_NOT_ENOUGH_MEMORY);
+    SaveAtExit();
+    HINI hini = Profiles().Add(p);
+    if (!hini) {
+        pm::SetLastError(PMERR_NOT_ENOUGH_MEMORY);
+        return NULLHANDLE;
+    }
+    ++p->opens;
     return hini;
 }
 
 BOOL PrfCloseProfile(HINI hini) {
     std::lock_guard guard(PartLock());
-    if (!Profiles().Remove(hini)) {
+    std::shared_ptr<Profile> p = Profiles().Remove(hini);
+    if (!p) {
         pm::SetLastError(PMERR_INVALID_INI_FILE_HANDLE);
+        return FALSE;
+    }
+    if (--p->opens > 0 || !p->refusal.empty()) return TRUE;
+    if (auto open = OpenFiles().find(p->path); open != OpenFiles().end() && open->second == p) OpenFiles().erase(open);
+    if (!Save(*p)) {
+        pm::SetLastError(PMERR_INI_WRITE_FAIL);
         return FALSE;
     }
     return TRUE;
@@ -324,9 +431,10 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
         pm::SetLastError(PMERR_INVALID_PARAMETERS);
         return FALSE;
     }
-    std::string value;
-    if (pData) value.assign(static_cast<const char*>(pData), ulDataLength);
-    if (!Store(*p, pszApp, pszKey, pData ? &value : nullptr)) {
+    Change change{pszApp, std::nullopt, std::nullopt};
+    if (pszKey) change.key = pszKey;
+    if (pData && pszKey) change.value.emplace(static_cast<const char*>(pData), ulDataLength);
+    if (!Remember(*p, std::move(change))) {
         pm::SetLastError(PMERR_INI_WRITE_FAIL);
         return FALSE;
     }

@@ -202,7 +202,8 @@ Result<void> ReplaceFile(const FolderLock& lock, const std::string& name, std::s
                          const struct stat* like) {
     // One fixed name is enough while the folder is locked: only the holder
     // writes it, and a leftover from a writer that died is removed first.
-    const std::string temp = lock.locked() ? name + ".tmp" : name + ".tmp" + std::to_string(::getpid());
+    const std::string temp =
+        NameBeside(lock.fd(), name, "", lock.locked() ? std::string(".tmp") : ".tmp" + std::to_string(::getpid()));
     const std::string shown = Printable(lock.folder() + "/" + temp);
     if (lock.locked() && ::unlinkat(lock.fd(), temp.c_str(), 0) != 0 && errno != ENOENT)
         return Failure{"cannot remove the old " + shown + ": " + ErrnoText(errno)};
@@ -215,10 +216,16 @@ Result<void> ReplaceFile(const FolderLock& lock, const std::string& name, std::s
     return file->Commit();
 }
 
+namespace {
+// At namespace scope, made before main: the profiles save at exit and may warn then.
+std::mutex toldMutex;
+std::set<std::string> told;
+}  // namespace
+
+std::string BackupNameOf(int folder, const std::string& name) { return NameBeside(folder, name, "", ".bak"); }
+
 void WarnOnce(const std::string& line) {
-    static std::mutex mutex;
-    static std::set<std::string> told;
-    std::lock_guard guard(mutex);
+    std::lock_guard guard(toldMutex);
     if (!told.insert(line).second) return;
     Warn(line);
 }

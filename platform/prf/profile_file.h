@@ -83,6 +83,10 @@ private:
 Result<void> ReplaceFile(const FolderLock& lock, const std::string& name, std::string_view bytes,
                          const struct stat* like);
 
+// The name the damaged original of `name` is kept under in the open folder:
+// NAME.bak, or as much of NAME as leaves room for ".bak".
+std::string BackupNameOf(int folder, const std::string& name);
+
 // The last part of a path, the name in its folder.
 std::string NameOf(const std::string& path);
 

@@ -20,6 +20,7 @@
 #include "gpi/target.h"
 #include "model/screen_model.h"
 #include "pmhost.h"
+#include "prf/profile_end.h"
 #include "text/text.h"
 
 class AppScenario : public ::testing::Test {
@@ -40,6 +41,7 @@ protected:
             // a test that leaves the program running ends it as the desktop would
             Host(pm::display::Event::Kind::Quit);
             program_.join();
+            pm::prf::EndOfProgram();
         }
         pm::display::Install(nullptr);
         std::filesystem::current_path(oldDir_);
@@ -92,6 +94,7 @@ protected:
         EXPECT_TRUE(done_) << "the program did not end";
         if (!done_) Host(pm::display::Event::Kind::Quit);
         program_.join();
+        pm::prf::EndOfProgram();  // where the program's process would end
         return exitCode_;
     }
 

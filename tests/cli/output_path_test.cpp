@@ -78,6 +78,8 @@ TEST_F(OutputPath, FilesAreReplacedWholeAndEverythingElseIsWrittenToOrRefused) {
              EXPECT_EQ(st.st_mode & 07777, 0600u);
              EXPECT_EQ(st.st_uid, root ? 65534u : geteuid());
          }},
+        {"the longest name a file system takes", [] { return std::string(251, 'n') + ".png"; }, 0,
+         [&](const std::string& p, const Result&) { EXPECT_TRUE(IsPng(ReadAll(dir_ / p))); }},
         {"a link to a file",
          [&] {
              WriteFile(dir_ / "target.png", "old");

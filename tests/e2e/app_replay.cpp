@@ -19,6 +19,7 @@
 #include "display/headless/headless.h"
 #include "image/png.h"
 #include "pmhost.h"
+#include "prf/profile_end.h"
 #include "text/text.h"
 
 namespace {
@@ -81,6 +82,7 @@ int main(int argc, char* argv[]) {
         } else if (cmd == "stop") {
             pm::display::InjectKeystroke(*display, VK_ESC);
             program.join();
+            pm::prf::EndOfProgram();  // where the real program's process ends
         } else if (cmd == "key") {
             std::string name;
             in >> name;

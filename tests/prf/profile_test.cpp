@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "base/printable.h"
 #include "pm.h"
 #include "pmhost.h"
+#include "prf/profile_end.h"
 #include "prf/profile_file.h"
 #include "prf/profile_format.h"
 
@@ -58,12 +60,18 @@ protected:
     }
     void TearDown() override {
         pm::prf::testing::SetWriteFunction(nullptr);
+        pm::prf::EndOfProgram();  // what a test left open is saved before its folder goes
         fs::permissions(dir_, fs::perms::owner_all);
         fs::remove_all(dir_);
     }
     HINI Open() { return PrfOpenProfile(NULLHANDLE, file_.c_str()); }
     bool Write(HINI h, PCSZ app, PCSZ key, const std::string& v) {
         return PrfWriteProfileData(h, app, key, v.data(), ULONG(v.size()));
+    }
+    // One value written and saved, as a program that writes and ends.
+    bool Save(PCSZ app, PCSZ key, const std::string& v) {
+        HINI h = Open();
+        return Write(h, app, key, v) && PrfCloseProfile(h);
     }
     // The value or "<missing>".
     std::string Query(HINI h, PCSZ app, PCSZ key) {
@@ -94,22 +102,59 @@ TEST_F(Profile, WritesCreateTheFileAndKeepEverythingElse) {
     EXPECT_TRUE(Write(h, "APP", "B", Le32(2)));
     EXPECT_TRUE(Write(h, "OTHER", "A", "text"));
     EXPECT_TRUE(Write(h, "APP", "A", Le32(3)));  // replaces, keeps B
-    EXPECT_EQ(ReadAll(file_),
-              "[APP]\nA = hex:03 00 00 00\nB = hex:02 00 00 00\n\n[OTHER]\nA = hex:74 65 78 74\n");
+    EXPECT_EQ(Query(h, "APP", "A"), Le32(3));
+    EXPECT_FALSE(fs::exists(file_)) << "written when closed, not before";
 
-    HINI h2 = Open();  // a second opener reads it back
-    EXPECT_EQ(Query(h2, "APP", "A"), Le32(3));
+    HINI h2 = Open();  // a second handle of the same file sees what is not written yet
     EXPECT_EQ(Query(h2, "APP", "B"), Le32(2));
-    EXPECT_EQ(Query(h2, "OTHER", "A"), "text");
     EXPECT_EQ(Query(h2, nullptr, nullptr), std::string("APP\0OTHER\0\0", 11));
     EXPECT_EQ(Query(h2, "APP", nullptr), std::string("A\0B\0\0", 5));
-
-    // a change through one handle is seen through the other
-    EXPECT_TRUE(Write(h, "APP", "B", Le32(7)));
-    EXPECT_EQ(Query(h2, "APP", "B"), Le32(7));
+    EXPECT_TRUE(Write(h2, "APP", "B", Le32(7)));
+    EXPECT_EQ(Query(h, "APP", "B"), Le32(7));
     EXPECT_TRUE(PrfCloseProfile(h));
+    EXPECT_FALSE(fs::exists(file_)) << "the last handle's close writes";
     EXPECT_TRUE(PrfCloseProfile(h2));
+    EXPECT_EQ(ReadAll(file_),
+              "[APP]\nA = hex:03 00 00 00\nB = hex:07 00 00 00\n\n[OTHER]\nA = hex:74 65 78 74\n");
     EXPECT_TRUE(Leftovers().empty());
+
+    HINI h3 = Open();  // a later opener reads it back
+    EXPECT_EQ(Query(h3, "APP", "A"), Le32(3));
+    EXPECT_EQ(Query(h3, "OTHER", "A"), "text");
+    EXPECT_TRUE(PrfCloseProfile(h3));
+}
+
+// A program that never closes its profile: its writes reach the file when
+// it exits, on top of what another process saved meanwhile; a process forked
+// from it does not write them a second time.
+TEST_F(Profile, WritesReachTheFileWhenTheProgramEnds) {
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HINI h = Open();
+        if (!Write(h, "APP", "A", "mine") || !Write(h, "APP", "B", "mine")) _exit(10);
+        char c;
+        if (::read(go[0], &c, 1) != 1) _exit(11);  // the other process has saved
+        pid_t grandchild = fork();
+        if (grandchild == 0) std::exit(0);
+        int status = 0;
+        if (waitpid(grandchild, &status, 0) != grandchild || !WIFEXITED(status)) _exit(12);
+        if (pm::prf::Parse(ReadAll(file_)).content["APP"].count("B")) _exit(13);  // the fork wrote them
+        std::exit(0);
+    }
+    HINI other = Open();
+    ASSERT_TRUE(Write(other, "APP", "A", "theirs") && Write(other, "APP", "C", "theirs") && PrfCloseProfile(other));
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(pm::prf::Parse(ReadAll(file_)).content["APP"],
+              (pm::prf::Keys{{"A", "mine"}, {"B", "mine"}, {"C", "theirs"}}));
+    EXPECT_TRUE(Leftovers().empty());
+    ::close(go[0]);
+    ::close(go[1]);
 }
 
 TEST_F(Profile, QueryCopiesAtMostTheBuffer) {
@@ -149,10 +194,13 @@ TEST_F(Profile, NullDataDeletesAKeyAndNullKeyTheApplication) {
     EXPECT_TRUE(PrfWriteProfileData(h, "APP", "A", nullptr, 0));
     EXPECT_TRUE(PrfWriteProfileData(h, "GONE", nullptr, nullptr, 0));
     EXPECT_TRUE(PrfWriteProfileData(h, "NEVER", "X", nullptr, 0));  // nothing to delete is fine
+    EXPECT_TRUE(PrfCloseProfile(h));
     EXPECT_EQ(ReadAll(file_), "[APP]\nB = hex:32\n");
+    h = Open();
     EXPECT_TRUE(PrfWriteProfileData(h, "APP", "B", nullptr, 0));  // the last key takes the application along
-    EXPECT_EQ(ReadAll(file_), "");
     EXPECT_EQ(Query(h, "APP", nullptr), "<missing>");
+    EXPECT_TRUE(PrfCloseProfile(h));
+    EXPECT_EQ(ReadAll(file_), "");
 }
 
 TEST_F(Profile, BadHandlesAndArgumentsFailCleanly) {
@@ -188,6 +236,7 @@ TEST_F(Profile, RelativeNameStaysInTheFolderOfTheOpen) {
     HINI h = PrfOpenProfile(NULLHANDLE, "rel.ini");
     fs::current_path("/");
     EXPECT_TRUE(Write(h, "A", "K", "v"));
+    EXPECT_TRUE(PrfCloseProfile(h));
     fs::current_path(before);
     EXPECT_TRUE(fs::exists(dir_ / "rel.ini"));
 }
@@ -211,10 +260,12 @@ TEST_F(Profile, DamagedFileIsUsedAsFarAsReadableAndKeptAsBak) {
         EXPECT_EQ(Query(h, "APP", "GOOD"), c.keptValue);
         EXPECT_TRUE(Write(h, "APP", "NEW", "n"));
         EXPECT_TRUE(Write(h, "APP", "NEW", "m"));
+        EXPECT_TRUE(PrfCloseProfile(h));
+        EXPECT_TRUE(Save("APP", "LATER", "l"));
         std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("not understood"), std::string::npos) << err;
         EXPECT_NE(err.find("kept as " + pm::Printable(file_.string() + ".bak")), std::string::npos) << err;
-        EXPECT_EQ(ReadAll(file_.string() + ".bak"), c.bytes);  // the second write did not overwrite it
+        EXPECT_EQ(ReadAll(file_.string() + ".bak"), c.bytes);  // the later save did not overwrite it
 
         pm::prf::ParseResult now = pm::prf::Parse(ReadAll(file_));
         EXPECT_EQ(now.badLines, 0u);
@@ -222,7 +273,6 @@ TEST_F(Profile, DamagedFileIsUsedAsFarAsReadableAndKeptAsBak) {
         if (c.keptValue != "<missing>") {
             EXPECT_EQ(now.content["APP"]["GOOD"], c.keptValue);
         }
-        PrfCloseProfile(h);
     }
 }
 
@@ -252,23 +302,45 @@ ssize_t HalfThenFull(int fd, const void* data, size_t size) {
 }
 
 TEST_F(Profile, WriteFailingMidwayLeavesTheOldFile) {
-    HINI h = Open();
-    ASSERT_TRUE(Write(h, "APP", "K", std::string(100, 'a')));
+    ASSERT_TRUE(Save("APP", "K", std::string(100, 'a')));
     std::string before = ReadAll(file_);
+    HINI h = Open();
+    EXPECT_TRUE(Write(h, "APP", "K", std::string(100, 'b')));
     pm::prf::testing::SetWriteFunction(HalfThenFull);
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(Write(h, "APP", "K", std::string(100, 'b')));
+    EXPECT_FALSE(PrfCloseProfile(h));
     std::string err = ::testing::internal::GetCapturedStderr();
     pm::prf::testing::SetWriteFunction(nullptr);
     EXPECT_EQ(pm::TakeLastError(), MAKEERRORID(SEVERITY_ERROR, PMERR_INI_WRITE_FAIL));
     EXPECT_NE(err.find("not saved: cannot write"), std::string::npos) << err;
     EXPECT_EQ(ReadAll(file_), before);
     EXPECT_TRUE(Leftovers().empty());
-    EXPECT_EQ(Query(h, "APP", "K"), std::string(100, 'a'));
 
     WriteFile(file_.string() + ".tmp", "left by a writer that died");  // does not block the next save
-    EXPECT_TRUE(Write(h, "APP", "K", "c"));
-    EXPECT_EQ(Query(Open(), "APP", "K"), "c");
+    EXPECT_TRUE(Save("APP", "K", "c"));
+    h = Open();
+    EXPECT_EQ(Query(h, "APP", "K"), "c");
+    PrfCloseProfile(h);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// The temporary file and the backup beside a profile of the longest name a
+// file system takes fit there too.
+TEST_F(Profile, TheLongestNamesAreSaved) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "sound");
+        file_ = dir_ / (std::string(251, damaged ? 'd' : 's') + ".ini");
+        if (damaged) WriteFile(file_, "[APP]\ndamage\n");
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(Save("APP", "K", "v"));
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(pm::prf::Parse(ReadAll(file_)).content["APP"]["K"], "v") << err;
+        if (damaged) {
+            const fs::path backup = dir_ / (std::string(251, 'd') + ".bak");
+            EXPECT_EQ(ReadAll(backup), "[APP]\ndamage\n");
+            EXPECT_NE(err.find("kept as " + backup.string()), std::string::npos) << err;
+        }
+    }
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -279,6 +351,7 @@ TEST_F(Profile, SomethingElseUnderTheNameIsLeftAlone) {
     HINI h = Open();
     EXPECT_EQ(Query(h, "APP", "K"), "<missing>");
     EXPECT_FALSE(Write(h, "APP", "K", "x"));
+    EXPECT_TRUE(PrfCloseProfile(h));
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "profile " + file_.string() + ": not a regular file; left as it is\n");
     EXPECT_TRUE(fs::is_directory(file_ / "inside"));
@@ -290,8 +363,9 @@ TEST_F(Profile, MissingFolderIsToldOnceAndCallsJustReturn) {
     HINI h = Open();
     EXPECT_NE(h, NULLHANDLE);
     EXPECT_EQ(Query(h, "APP", "K"), "<missing>");
-    EXPECT_FALSE(Write(h, "APP", "K", "1"));
-    EXPECT_FALSE(Write(h, "APP", "L", "2"));
+    EXPECT_TRUE(Write(h, "APP", "K", "1"));
+    EXPECT_TRUE(Write(h, "APP", "L", "2"));
+    EXPECT_FALSE(PrfCloseProfile(h));
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "profile " + file_.string() + ": not saved: cannot open its folder " +
                        (dir_ / "no-such-folder").string() + ": No such file or directory\n");
@@ -305,15 +379,14 @@ void ReadOnlyFolderScenario(const fs::path& dir, const fs::path& file) {
     char buf[4] = {};
     ULONG len = sizeof buf;
     if (!PrfQueryProfileData(h, "APP", "K", buf, &len) || len != 1 || buf[0] != 'k') _exit(11);
-    if (PrfWriteProfileData(h, "APP", "K", "new", 3)) _exit(12);
-    if (PrfWriteProfileData(h, "APP", "L", "new", 3)) _exit(13);
-    len = sizeof buf;
-    if (!PrfQueryProfileData(h, "APP", "K", buf, &len) || buf[0] != 'k') _exit(14);
+    if (!PrfWriteProfileData(h, "APP", "K", "new", 3)) _exit(12);
+    if (!PrfWriteProfileData(h, "APP", "L", "new", 3)) _exit(13);
+    if (PrfCloseProfile(h)) _exit(14);
     _exit(0);
 }
 
 TEST_F(Profile, ReadOnlyFolderIsReadButNotWritten) {
-    Write(Open(), "APP", "K", "k");
+    ASSERT_TRUE(Save("APP", "K", "k"));
     std::string before = ReadAll(file_);
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
@@ -326,17 +399,16 @@ TEST_F(Profile, ReadOnlyFolderIsReadButNotWritten) {
 }
 
 TEST_F(Profile, TwoProcessesSavingAtOnceKeepBothKeys) {
-    Write(Open(), "APP", "START", "s");
+    ASSERT_TRUE(Save("APP", "START", "s"));
     const int kRounds = 200;
     pid_t children[2];
     for (int c = 0; c < 2; ++c) {
         children[c] = fork();
         ASSERT_GE(children[c], 0);
         if (children[c] == 0) {
-            HINI h = PrfOpenProfile(NULLHANDLE, file_.c_str());
             std::string key = "KEY" + std::to_string(c);
             bool ok = true;
-            for (int i = 1; i <= kRounds; ++i) ok &= Write(h, "APP", key.c_str(), Le32(i));
+            for (int i = 1; i <= kRounds; ++i) ok &= Save("APP", key.c_str(), Le32(i));
             _exit(ok ? 0 : 1);
         }
     }
@@ -357,8 +429,7 @@ TEST_F(Profile, TwoProcessesSavingAtOnceKeepBothKeys) {
 // A holder that goes on saving the file is alive, only busy: it is waited
 // for past one wait, and the save then keeps what it wrote.
 TEST_F(Profile, FolderHolderThatKeepsSavingIsWaitedFor) {
-    HINI h = Open();
-    ASSERT_TRUE(Write(h, "APP", "OLD", "o"));
+    ASSERT_TRUE(Save("APP", "OLD", "o"));
     int holder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);  // a lock of its own, as another process's
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     auto busy = std::async(std::launch::async, [&] {
@@ -372,31 +443,46 @@ TEST_F(Profile, FolderHolderThatKeepsSavingIsWaitedFor) {
         ::close(holder);
     });
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(Write(h, "APP", "A", "1"));
+    EXPECT_TRUE(Save("APP", "A", "1"));
     busy.get();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // saved under the lock
     pm::prf::ParseResult r = pm::prf::Parse(ReadAll(file_));
     EXPECT_EQ(r.content["APP"], (pm::prf::Keys{{"A", "1"}, {"OLD", "o"}, {"OTHER", "2"}}));
 }
 
-TEST_F(Profile, FolderLockedByAnotherProcessDelaysSavingOnlyOnce) {
+// Only one of the two keys changes, as when only the background was chosen:
+// the save still waits once, and says so with the time it waited.
+TEST_F(Profile, FolderLockedByAnotherProcessDelaysTheSaveOnceAndSaysSo) {
     HINI h = Open();
-    ASSERT_TRUE(Write(h, "APP", "OLD", "o"));
+    ASSERT_TRUE(Write(h, "APP", "A", "1") && Write(h, "APP", "B", "2") && PrfCloseProfile(h));
     int holder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);  // a lock of its own, as another process's
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     ::testing::internal::CaptureStderr();
-    auto saving = std::async(std::launch::async, [&] { return Write(h, "APP", "A", "1") && Write(h, "APP", "B", "2"); });
+    const auto start = std::chrono::steady_clock::now();
+    auto saving = std::async(std::launch::async, [&] {
+        HINI h = Open();
+        return Write(h, "APP", "A", "1") && Write(h, "APP", "B", "3") && PrfCloseProfile(h);
+    });
     bool ended = saving.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const auto took = std::chrono::steady_clock::now() - start;
     ::close(holder);  // lets a save that waits for good go on, so the test ends either way
     EXPECT_TRUE(ended) << "still waiting for the lock after 10 s";
     EXPECT_TRUE(saving.get());
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "profile " + file_.string() + ": another process kept its folder locked for 1500 ms; saved without the lock\n");
+    std::smatch m;
+    const std::regex line("profile " + file_.string() +
+                          ": another process kept its folder locked for ([0-9]+) ms; saved without the lock\n");
+    ASSERT_TRUE(std::regex_match(err, m, line)) << err;
+    const long waited = std::stol(m[1]);
+    EXPECT_GE(waited, pm::prf::FolderLock::kWaitMs);
+    EXPECT_LE(waited, std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
     pm::prf::ParseResult r = pm::prf::Parse(ReadAll(file_));
     EXPECT_EQ(r.badLines, 0u);
-    EXPECT_EQ(r.content["APP"], (pm::prf::Keys{{"A", "1"}, {"B", "2"}, {"OLD", "o"}}));
+    EXPECT_EQ(r.content["APP"], (pm::prf::Keys{{"A", "1"}, {"B", "3"}}));
     EXPECT_TRUE(Leftovers().empty());
-    EXPECT_TRUE(Write(h, "APP", "C", "3"));  // once the lock is free it is taken again
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Save("APP", "C", "3"));  // once the lock is free it is taken again
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -427,11 +513,11 @@ TEST_F(Profile, HandEditsAreReadAsFarAsTheyMatch) {
         EXPECT_EQ(Query(h, "APP", "K"), c.value);
         EXPECT_EQ(Query(h, "APP", "K"), c.value);  // told once
         EXPECT_TRUE(Write(h, "APP", "K", "2"));
+        EXPECT_TRUE(PrfCloseProfile(h));
         std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, c.line.empty() ? "" : "profile " + pm::Printable(file_.string()) + ": " + c.line + "\n");
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.line.empty() ? 0 : 1) << "a name is shown on one line";
         EXPECT_EQ(ReadAll(file_), c.after);
-        PrfCloseProfile(h);
     }
 }
 
@@ -492,8 +578,8 @@ TEST_F(Profile, LinkIsFollowedOnlyWhenItsLinksAndItsFileAreTrusted) {
         HINI h = Open();
         std::string value = Query(h, "APP", "K");
         bool wrote = Write(h, "APP", "NEW", "n");
+        EXPECT_TRUE(PrfCloseProfile(h));
         std::string err = ::testing::internal::GetCapturedStderr();
-        PrfCloseProfile(h);
         EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
         if (c.followed) {
             EXPECT_EQ(value, "\x01");
@@ -526,7 +612,7 @@ TEST_F(Profile, BackupAndNewFileAreNoMoreOpenThanTheOriginal) {
     WriteFile(backup, "an older copy, open to all");
     ::chmod(backup.c_str(), 0644);
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(Write(Open(), "APP", "K", "2"));
+    EXPECT_TRUE(Save("APP", "K", "2"));
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadAll(backup), "[APP]\nK = hex:01\ndamage\n");
     for (const fs::path& p : {file_, backup}) {
@@ -552,7 +638,7 @@ TEST_F(Profile, AGroupThatCannotBeKeptGetsNoRights) {
         if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) _exit(10);
         if (!freopen("/dev/null", "w", stderr)) _exit(12);  // the damage is told; not wanted here
         HINI h = PrfOpenProfile(NULLHANDLE, file_.c_str());
-        _exit(PrfWriteProfileData(h, "APP", "K", "2", 1) ? 0 : 11);
+        _exit(PrfWriteProfileData(h, "APP", "K", "2", 1) && PrfCloseProfile(h) ? 0 : 11);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -7,6 +7,7 @@
 #include "core/profile.h"
 #include "folder_fixture.h"
 #include "pmhost.h"
+#include "prf/profile_end.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ protected:
         // The warnings go where the program shows them; the tests read them there.
         pm::host::SetWarningSink([](std::string_view line) { std::cerr << line << '\n'; });
     }
+    void TearDown() override {
+        End();
+        InFreshFolder::TearDown();
+    }
     // What InitProgram does before the settings are read.
     void Start() {
         record_ = PRGDATA{};
@@ -24,6 +29,8 @@ protected:
         record_.hini = PrfOpenProfile(record_.hab, "kaldovir.ini");
         ReadProfile();
     }
+    // The program ends: what it saved reaches the file.
+    static void End() { pm::prf::EndOfProgram(); }
 };
 
 TEST_F(Settings, FirstRunStartsAtZeroAndSavingKeepsBoth) {
@@ -33,6 +40,7 @@ TEST_F(Settings, FirstRunStartsAtZeroAndSavingKeepsBoth) {
     record_.lPattern = 3;
     record_.lBackground = 2;
     SaveProfile();
+    End();
     EXPECT_EQ(ReadAll("kaldovir.ini"), "[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\nPATTERN = hex:03 00 00 00\n");
     Start();
     EXPECT_EQ(record_.lPattern, 3);
@@ -44,6 +52,7 @@ TEST_F(Settings, ValuesOutsideTheRangesComeBackAsTheyAre) {
     record_.lPattern = -1;
     record_.lBackground = 0x12345678;
     SaveProfile();
+    End();
     EXPECT_NE(ReadAll("kaldovir.ini").find("BACKGROUND = hex:78 56 34 12\nPATTERN = hex:ff ff ff ff\n"),
               std::string::npos);
     Start();
@@ -76,6 +85,7 @@ TEST_F(Settings, DamagedFilesGiveWhatIsReadableAndAreKeptAsBak) {
         EXPECT_EQ(record_.lPattern, c.pattern);
         EXPECT_EQ(record_.lBackground, c.background);
         SaveProfile();
+        End();
         std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("kaldovir.ini.bak"), std::string::npos) << err;
         EXPECT_EQ(ReadAll("kaldovir.ini.bak"), c.bytes);
@@ -83,7 +93,7 @@ TEST_F(Settings, DamagedFilesGiveWhatIsReadableAndAreKeptAsBak) {
         EXPECT_EQ(record_.lPattern, c.pattern);
         EXPECT_EQ(record_.lBackground, c.background);
         std::filesystem::remove("kaldovir.ini.bak");
-        PrfCloseProfile(record_.hini);
+        End();
         // the next case starts in a folder of its own, since a problem is told once per file
         std::filesystem::create_directory(c.what);
         std::filesystem::current_path(c.what);
@@ -121,6 +131,7 @@ TEST_F(Settings, MissingFolderGoesOnWithDefaults) {
     Start();
     record_.lPattern = 1;
     SaveProfile();
+    End();
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(record_.lBackground, 0);
     EXPECT_NE(err.find("not saved"), std::string::npos) << err;
@@ -132,6 +143,7 @@ TEST_F(Settings, ReadOnlyFolderStillGivesTheStoredSettings) {
     record_.lPattern = 2;
     record_.lBackground = 1;
     SaveProfile();
+    End();
     std::string before = ReadAll("kaldovir.ini");
     std::filesystem::permissions(".", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                                           std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
@@ -144,7 +156,7 @@ TEST_F(Settings, ReadOnlyFolderStillGivesTheStoredSettings) {
         if (record_.lPattern != 2 || record_.lBackground != 1) _exit(11);
         record_.lPattern = 3;
         SaveProfile();
-        _exit(0);
+        std::exit(0);  // the save at the program's end fails, and says so
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
