@@ -4,19 +4,42 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 namespace pm {
 
 namespace {
 
-// Owner and mode of `like`, as far as this process may give them.
-void TakeOwnerAndMode(int fd, const struct stat& like) {
+std::string Octal(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", unsigned(mode & 07777));
+    return text;
+}
+
+// Owner and mode of `like`, as far as this process may give them; in words,
+// what it could not.
+std::string TakeOwnerAndMode(int fd, const struct stat& like) {
     if (::fchown(fd, like.st_uid, like.st_gid) != 0) (void)::fchown(fd, uid_t(-1), like.st_gid);
     mode_t mode = like.st_mode & 07777;
     struct stat now;
-    if (::fstat(fd, &now) != 0 || now.st_gid != like.st_gid) mode &= ~mode_t(S_IRWXG | S_ISGID);
+    if (::fstat(fd, &now) != 0) return "";
+    if (now.st_gid != like.st_gid) mode &= ~mode_t(S_IRWXG | S_ISGID);
     (void)::fchmod(fd, mode);  // after fchown, which may clear the set-id bits
+    if (now.st_uid == like.st_uid && now.st_gid == like.st_gid) return "";
+    std::string was, is;
+    auto add = [](std::string& to, const std::string& part) { to += (to.empty() ? "" : " and ") + part; };
+    if (now.st_uid != like.st_uid) {
+        add(was, "owner user " + std::to_string(like.st_uid));
+        add(is, "user " + std::to_string(now.st_uid));
+    }
+    if (now.st_gid != like.st_gid) {
+        add(was, "group " + std::to_string(like.st_gid));
+        add(is, "group " + std::to_string(now.st_gid));
+    }
+    std::string text = "could not keep its " + was + ": it now belongs to " + is;
+    if (mode != (like.st_mode & 07777)) text += ", mode " + Octal(mode) + " (was " + Octal(like.st_mode) + ")";
+    return text;
 }
 
 }  // namespace
@@ -38,8 +61,10 @@ Result<PendingFile> PendingFile::Create(int dir, std::string temp, std::string n
     const mode_t mode = like ? (like->st_mode & 0777) & ~mode_t(S_IRWXG | S_IRWXO) : 0666;
     UniqueFd fd(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!fd.Valid()) return Failure{describe("create", errno)};
-    if (like) TakeOwnerAndMode(fd.Get(), *like);
-    return PendingFile(dir, std::move(fd), std::move(temp), std::move(name), std::move(describe));
+    std::string dropped = like ? TakeOwnerAndMode(fd.Get(), *like) : "";
+    PendingFile file(dir, std::move(fd), std::move(temp), std::move(name), std::move(describe));
+    file.dropped_ = std::move(dropped);
+    return file;
 }
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
@@ -48,6 +73,7 @@ PendingFile::PendingFile(PendingFile&& other) noexcept
       temp_(std::move(other.temp_)),
       name_(std::move(other.name_)),
       describe_(std::move(other.describe_)),
+      dropped_(std::move(other.dropped_)),
       pending_(std::exchange(other.pending_, false)) {}
 
 PendingFile::~PendingFile() {

@@ -39,6 +39,9 @@ public:
     ~PendingFile();  // the temporary file goes unless committed
 
     int Fd() const { return fd_.Get(); }
+    // What of the owner and group of `like` the new file could not keep, in
+    // words ("could not keep its owner user 0 ..."); empty when it kept them.
+    const std::string& Dropped() const { return dropped_; }
     // Syncs and closes the file, renames it over `name` and syncs the folder.
     // On failure the temporary file is removed and `name` is untouched.
     Result<void> Commit();
@@ -54,6 +57,7 @@ private:
     UniqueFd fd_;
     std::string temp_, name_;
     DescribeFileError describe_;
+    std::string dropped_;
     bool pending_ = true;
 };
 

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/links.h"
 #include "base/printable.h"
+#include "base/warning.h"
 
 namespace pm::image {
 
@@ -55,19 +57,22 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
     }
     if (path.empty() || path.back() == '/') return Failure{out.shown_ + " is not a file name"};
 
-    // Where the path leads: stat follows a link to what the image is for.
+    // Where the path leads, through the links that no other user can have planted.
+    Result<std::string> followed = FollowTrustedLinks(path);
+    if (!followed) return Failure{out.shown_ + ": " + followed.Error().message + "; not written"};
+    const std::string& at = *followed;
     struct stat st;
-    bool exists = ::stat(path.c_str(), &st) == 0;
+    bool exists = ::stat(at.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return Failure{CannotWrite(out.shown_, errno)};
     struct stat link;
-    if (!exists && ::lstat(path.c_str(), &link) == 0)
+    if (!exists && ::lstat(at.c_str(), &link) == 0)
         return Failure{out.shown_ + " is a symbolic link to nothing; not written"};
     if (exists && S_ISDIR(st.st_mode)) return Failure{out.shown_ + " is a folder; give a file name"};
     if (exists && S_ISBLK(st.st_mode)) return Failure{out.shown_ + " is a block device; not written"};
 
     if (exists && !S_ISREG(st.st_mode)) {
-        out.stream_ = S_ISSOCK(st.st_mode) ? Connect(path)
-                                           : UniqueFd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        out.stream_ = S_ISSOCK(st.st_mode) ? Connect(at)
+                                           : UniqueFd(::open(at.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
         if (!out.stream_.Valid()) return Failure{CannotWrite(out.shown_, errno)};
         struct stat opened;
         if (::fstat(out.stream_.Get(), &opened) != 0 || S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode))
@@ -76,17 +81,18 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
         return out;
     }
 
-    // A regular file is replaced where it lies, at the end of any links.
-    std::string target = path;
+    // A regular file is replaced where it lies, at the end of any links
+    // (one the system follows, under /proc, too).
+    std::string target = at;
     if (exists) {
         char resolved[PATH_MAX];
-        if (!::realpath(path.c_str(), resolved)) return Failure{CannotWrite(out.shown_, errno)};
+        if (!::realpath(at.c_str(), resolved)) return Failure{CannotWrite(out.shown_, errno)};
         target = resolved;
     }
     size_t slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    out.folder_ = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    out.folder_ = OpenFolderWithoutLinks(folder);
     if (!out.folder_.Valid()) return Failure{CannotWrite(out.shown_, errno)};
     // A name left by an earlier process of the same number is passed over.
     std::string temp = TempNameFor(out.folder_.Get(), base);
@@ -103,7 +109,11 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
 }
 
 Result<void> OutputFile::Finish() {
-    if (pending_) return pending_->Commit();
+    if (pending_) {
+        if (Result<void> done = pending_->Commit(); !done) return done;
+        if (!pending_->Dropped().empty()) Warn(shown_ + ": written, but " + pending_->Dropped());
+        return {};
+    }
     if (stream_.Valid() && stream_.Close() != 0) return Failure{CannotWrite(shown_, errno)};
     return {};
 }

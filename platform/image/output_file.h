@@ -23,7 +23,8 @@ public:
     // The path as messages show it.
     const std::string& Shown() const { return shown_; }
     // Puts the written bytes in place (or closes the stream). An output never
-    // finished leaves a replaced file as it was.
+    // finished leaves a replaced file as it was. A replaced file whose owner or
+    // group could not be kept is said in one warning.
     Result<void> Finish();
 
 private:

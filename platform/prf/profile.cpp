@@ -269,17 +269,21 @@ bool Save(Profile& p) {
         // What could not be read is gone from the new file; the original stays beside it.
         // The copy is no more open than the original.
         const std::string backup = BackupNameOf(lock->fd(), NameOf(p.path));
-        if (auto kept = ReplaceFile(*lock, backup, loaded.bytes, &loaded.meta); !kept) {
+        Result<std::string> kept = ReplaceFile(*lock, backup, loaded.bytes, &loaded.meta);
+        if (!kept) {
             Warn(p, "not saved, since the damaged original could not be kept: " + kept.Error().message);
             return false;
         }
-        Warn(p, "the damaged original is kept as " + Printable(lock->folder() + "/" + backup));
+        Warn(p, "the damaged original is kept as " + Printable(lock->folder() + "/" + backup) +
+                    (kept->empty() ? "" : ", but " + *kept));
     }
     const struct stat* replaced = loaded.found ? &loaded.meta : nullptr;
-    if (auto saved = ReplaceFile(*lock, NameOf(p.path), text, replaced); !saved) {
+    Result<std::string> saved = ReplaceFile(*lock, NameOf(p.path), text, replaced);
+    if (!saved) {
         Warn(p, "not saved: " + saved.Error().message);
         return false;
     }
+    if (!saved->empty()) Warn(p, "saved, but " + *saved);
     if (!lock->locked())
         Warn(p, "another process kept its folder locked for " + std::to_string(waitedMs) +
                     " ms; saved without the lock");

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "base/fd.h"
+#include "base/links.h"
 #include "base/pending_file.h"
 #include "base/printable.h"
 #include "base/warning.h"
@@ -47,12 +48,6 @@ Stamp StampFromStat(const struct stat& st) {
 
 testing::WriteFunction writeFunction = nullptr;
 
-// Links and files of this user or of root are followed; anyone else's could
-// point a program run by root at any file.
-bool Trusted(uid_t owner) { return owner == ::geteuid() || owner == 0; }
-
-std::string Owner(const struct stat& st) { return "user " + std::to_string(st.st_uid); }
-
 std::string CannotRead(int err) {
     if (err == ELOOP) return "it became a symbolic link; left as it is";
     return "cannot read it: " + ErrnoText(err) + "; left as it is";
@@ -72,35 +67,9 @@ Stamp StampOf(const std::string& path) {
 }
 
 Result<std::string> ProfileLocation(const std::string& path) {
-    std::string at = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st;
-        if (::lstat(at.c_str(), &st) != 0) {
-            if (hop == 0) return path;  // nothing there yet, or reading it tells why
-            return Failure{"a symbolic link to " + Printable(at) + ", which does not exist; left alone"};
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            if (hop == 0) return path;
-            if (!Trusted(st.st_uid))
-                return Failure{"a symbolic link to " + Printable(at) + ", which belongs to " + Owner(st) +
-                               ", not to you or root; left alone"};
-            char real[PATH_MAX];
-            if (!::realpath(at.c_str(), real))
-                return Failure{"a symbolic link to " + Printable(at) + ", which cannot be found: " + ErrnoText(errno) +
-                               "; left alone"};
-            return std::string(real);
-        }
-        if (!Trusted(st.st_uid))
-            return Failure{(hop == 0 ? std::string("a symbolic link") : "a symbolic link through " + Printable(at)) +
-                           " that belongs to " + Owner(st) + ", not to you or root; not followed, left alone"};
-        char target[PATH_MAX];
-        ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
-        if (n < 0)
-            return Failure{"cannot read the symbolic link " + Printable(at) + ": " + ErrnoText(errno) + "; left alone"};
-        target[n] = '\0';
-        at = target[0] == '/' ? std::string(target) : FolderOf(at) + "/" + target;
-    }
-    return Failure{"too many symbolic links on the way; left alone"};
+    Result<std::string> at = FollowTrustedLinks(path);
+    if (!at) return Failure{at.Error().message + "; left alone"};
+    return at;
 }
 
 Result<Loaded> ReadProfileFile(const std::string& path) {
@@ -198,8 +167,8 @@ FolderLock::~FolderLock() {
     if (fd_ >= 0) ::close(fd_);  // closing drops the lock
 }
 
-Result<void> ReplaceFile(const FolderLock& lock, const std::string& name, std::string_view bytes,
-                         const struct stat* like) {
+Result<std::string> ReplaceFile(const FolderLock& lock, const std::string& name, std::string_view bytes,
+                                const struct stat* like) {
     // One fixed name is enough while the folder is locked: only the holder
     // writes it, and a leftover from a writer that died is removed first.
     const std::string temp =
@@ -213,7 +182,8 @@ Result<void> ReplaceFile(const FolderLock& lock, const std::string& name, std::s
     Result<PendingFile> file = PendingFile::Create(lock.fd(), temp, name, like, cannot);
     if (!file) return file.Error();
     if (!WriteAll(file->Fd(), bytes, writeFunction)) return Failure{cannot("write", errno)};
-    return file->Commit();
+    if (Result<void> done = file->Commit(); !done) return done.Error();
+    return file->Dropped();
 }
 
 namespace {

@@ -30,10 +30,9 @@ struct Stamp {
 // The stamp of path now, not following a link; an empty stamp when nothing is there.
 Stamp StampOf(const std::string& path);
 
-// Where the profile named by path (absolute) is read and written: path itself,
-// or, when it is a symbolic link, the file at its end, provided every link on
-// the way and that file belong to this user or to root. Otherwise fails with
-// the reason: another user's link is not followed.
+// Where the profile named by path (absolute) is read and written: path with
+// its links followed as FollowTrustedLinks allows. Otherwise fails with the
+// reason: another user's link is not followed.
 Result<std::string> ProfileLocation(const std::string& path);
 
 struct Loaded {
@@ -79,9 +78,10 @@ private:
 // renamed over it; on failure the file is untouched and
 // the temporary file removed. The new file takes the mode and, where it can,
 // the owner of `like` (the file it replaces or keeps a copy of), so it is
-// never more open than that one; without one, 0666 less the umask.
-Result<void> ReplaceFile(const FolderLock& lock, const std::string& name, std::string_view bytes,
-                         const struct stat* like);
+// never more open than that one; without one, 0666 less the umask. Gives
+// what of the owner and group could not be kept, in words (empty: all kept).
+Result<std::string> ReplaceFile(const FolderLock& lock, const std::string& name, std::string_view bytes,
+                                const struct stat* like);
 
 // The name the damaged original of `name` is kept under in the open folder:
 // NAME.bak, or as much of NAME as leaves room for ".bak".

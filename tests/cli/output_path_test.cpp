@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "cli/binary_fixture.h"
 
@@ -148,6 +149,115 @@ TEST_F(OutputPath, FilesAreReplacedWholeAndEverythingElseIsWrittenToOrRefused) {
         EXPECT_EQ(Names(), expected) << "nothing left beside it";
         fs::remove_all(dir_);
         fs::create_directory(dir_);
+    }
+}
+
+// Links are followed only where no other user can have planted them: links
+// of the runner or root, to files of the runner or root; in a sticky folder
+// that all may write to, only the runner's links and the folder owner's.
+// A user's file replaced by another user says what of its rights it lost.
+TEST_F(OutputPath, LinksPlantedByAnotherUserAreNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make links and files of other users";
+    constexpr uid_t kUser = 65534, kOther = 65533;
+    auto own = [](const fs::path& p, uid_t uid) { EXPECT_EQ(::lchown(p.c_str(), uid, uid), 0) << p; };
+    auto folder = [&](const fs::path& p, mode_t mode, uid_t uid) {
+        fs::create_directory(p);
+        ::chmod(p.c_str(), mode);
+        own(p, uid);
+    };
+    auto link = [&](const fs::path& to, const fs::path& at, uid_t uid) {
+        fs::create_symlink(to, at);
+        own(at, uid);
+    };
+    struct Case {
+        const char* what;
+        std::optional<uid_t> runAs;  // root when unset
+        std::function<void()> make;  // the folder's state around "old.png" (holding "old")
+        std::string path;            // given to --render, under the folder
+        int status;
+        std::string written;         // the file that must hold the image, or "" for none
+        std::string said;            // in the one line on stderr, or "" for no line
+    } cases[] = {
+        {"root's own link", {}, [&] { link("old.png", dir_ / "link.png", 0); }, "link.png", 0, "old.png", ""},
+        {"another user's link", {}, [&] { link("old.png", dir_ / "link.png", kUser); }, "link.png", 2, "",
+         "a symbolic link that belongs to user 65534, not to you or root; not written"},
+        {"another user's link in a sticky folder that all may write to", {},
+         [&] {
+             folder(dir_ / "tmp", 01777, 0);
+             link("../old.png", dir_ / "tmp" / "link.png", kUser);
+         },
+         "tmp/link.png", 2, "", "a folder all may write to, that belongs to user 65534; not written"},
+        {"root's link in root's sticky folder", {},
+         [&] {
+             folder(dir_ / "tmp", 01777, 0);
+             link("../old.png", dir_ / "tmp" / "link.png", 0);
+         },
+         "tmp/link.png", 0, "old.png", ""},
+        {"another user's link to nothing", {}, [&] { link("new.png", dir_ / "link.png", kUser); }, "link.png", 2, "",
+         "not to you or root; not written"},
+        {"another user's link to a device", {},
+         [&] {
+             ASSERT_EQ(::mknod((dir_ / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+             link("null", dir_ / "link.png", kUser);
+         },
+         "link.png", 2, "", "not to you or root; not written"},
+        {"another user's link to a folder, in a sticky folder", {},
+         [&] {
+             folder(dir_ / "tmp", 01777, 0);
+             folder(dir_ / "secret", 0700, 0);
+             link("../secret", dir_ / "tmp" / "into", kUser);
+         },
+         "tmp/into/old.png", 2, "", "a folder all may write to, that belongs to user 65534; not written"},
+        {"a user's own link to their own file", kUser,
+         [&] {
+             folder(dir_ / "mine", 0755, kUser);
+             fs::rename(dir_ / "old.png", dir_ / "mine" / "old.png");
+             own(dir_ / "mine" / "old.png", kUser);
+             link("old.png", dir_ / "mine" / "link.png", kUser);
+         },
+         "mine/link.png", 0, "mine/old.png", ""},
+        {"root's link, for a user, in another user's sticky folder", kUser,
+         [&] {
+             folder(dir_ / "tmp", 01777, kOther);
+             folder(dir_ / "mine", 0755, kUser);
+             fs::rename(dir_ / "old.png", dir_ / "mine" / "old.png");
+             own(dir_ / "mine" / "old.png", kUser);
+             link("../mine/old.png", dir_ / "tmp" / "link.png", 0);
+         },
+         "tmp/link.png", 2, "", "a folder all may write to, that belongs to user 0; not written"},
+        {"root's file replaced by a user in the user's folder", kUser,
+         [&] {
+             folder(dir_ / "mine", 0755, kUser);
+             fs::rename(dir_ / "old.png", dir_ / "mine" / "old.png");
+             ::chmod((dir_ / "mine" / "old.png").c_str(), 0444);
+         },
+         "mine/old.png", 0, "mine/old.png",
+         "written, but could not keep its owner user 0 and group 0: it now belongs to user 65534 and group 65534, "
+         "mode 0404 (was 0444)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        ::chmod(dir_.c_str(), 0755);
+        WriteFile(dir_ / "old.png", "old");
+        c.make();
+        Result r = Run({"--render", (dir_ / c.path).string(), "--size", "16x12"}, RunOptions{c.runAs});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.said.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_TRUE(OneLine(r.err)) << r.err;
+            EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        }
+        if (!c.written.empty()) {
+            EXPECT_TRUE(IsPng(ReadAll(dir_ / c.written)));
+        }
+        for (const fs::path& p : fs::recursive_directory_iterator(dir_)) {
+            if (fs::is_symlink(p) || !fs::is_regular_file(p) || p == dir_ / c.written) continue;
+            EXPECT_EQ(ReadAll(p), "old") << p << " was written";
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "new.png")) << "made at the end of a link to nothing";
     }
 }
 

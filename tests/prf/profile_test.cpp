@@ -565,6 +565,15 @@ TEST_F(Profile, LinkIsFollowedOnlyWhenItsLinksAndItsFileAreTrusted) {
          "own.ini", false, true},
         {"own link to nothing", [&](const fs::path& l) { fs::create_symlink("nothing.ini", l); }, "nothing.ini",
          false, false},
+        {"own link through another user's folder link in a sticky folder all may write to",
+         [&](const fs::path& l) {
+             fs::create_directory(dir_ / "tmp");
+             ::chmod((dir_ / "tmp").c_str(), 01777);
+             fs::create_symlink(dir_ / "sub", dir_ / "tmp" / "into");
+             ASSERT_EQ(::lchown((dir_ / "tmp" / "into").c_str(), kOtherUser, kOtherUser), 0);
+             fs::create_symlink(dir_ / "tmp" / "into" / "own.ini", l);
+         },
+         "sub/own.ini", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -636,13 +645,18 @@ TEST_F(Profile, AGroupThatCannotBeKeptGetsNoRights) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) _exit(10);
-        if (!freopen("/dev/null", "w", stderr)) _exit(12);  // the damage is told; not wanted here
+        if (!freopen((dir_.string() + ".err").c_str(), "w", stderr)) _exit(12);
         HINI h = PrfOpenProfile(NULLHANDLE, file_.c_str());
         _exit(PrfWriteProfileData(h, "APP", "K", "2", 1) && PrfCloseProfile(h) ? 0 : 11);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string err = ReadAll(dir_.string() + ".err");
+    fs::remove(dir_.string() + ".err");
+    const std::string lost = "could not keep its group 0: it now belongs to group 65534, mode 0600 (was 0640)";
+    EXPECT_NE(err.find("kept as " + file_.string() + ".bak, but " + lost + "\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(": saved, but " + lost + "\n"), std::string::npos) << err;
     for (const fs::path& p : {file_, fs::path(file_.string() + ".bak")}) {
         SCOPED_TRACE(p.filename());
         struct stat st;
