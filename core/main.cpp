@@ -1,6 +1,7 @@
 // The host's entry: reads the new options, opens the real display (or
 // writes the test image without one), then runs the program.
 #include <csignal>
+#include <new>
 #include <cstdio>
 #include <string>
 
@@ -34,7 +35,12 @@ int Render(const Options& o) {
     record.hini = NULLHANDLE;
     if (o.backgroundGiven) record.lBackground = o.background;
     if (o.patternGiven) record.lPattern = o.pattern;
-    const int rc = RenderImage(o.renderFile.c_str(), cx, cy, record.lBackground, record.lPattern);
+    int rc = 2;
+    try {
+        rc = RenderImage(o.renderFile.c_str(), cx, cy, record.lBackground, record.lPattern);
+    } catch (const std::bad_alloc&) {  // while drawing; no file is left behind
+        std::fprintf(stderr, "kaldovir: not enough memory to draw an image of %ldx%ld pels\n", long(cx), long(cy));
+    }
     pPrgData = nullptr;
     return rc;
 }
@@ -111,9 +117,7 @@ int Run(const Options& o, int argc, char* argv[]) {
     return rc;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Main(int argc, char* argv[]) {
     // A reader that goes away (a FIFO, a pipe from "-", a closed terminal)
     // is an error where it is written to, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
@@ -140,4 +144,16 @@ int main(int argc, char* argv[]) {
     if (options.listDisplays) return ListDisplays();
     if (options.render) return Render(options);
     return Run(options, argc, argv);
+}
+
+}  // namespace
+
+// Memory that runs out ends the program with one line, never with an abort.
+int main(int argc, char* argv[]) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "kaldovir: not enough memory to go on\n");
+        return 1;
+    }
 }

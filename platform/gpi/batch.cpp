@@ -23,6 +23,8 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
 
 #include "gpi/cache_size.h"
 #include "gpi/objects.h"
@@ -47,13 +49,19 @@ size_t StreamAbove() {
     return set ? set : LastLevelCacheBytes();
 }
 
-struct RowBuffer {
-    std::vector<uint8_t> bytes;
-    uint8_t* Get(size_t n) {
-        if (bytes.size() < n + 64) bytes.assign(n + 64, 0);
-        auto p = reinterpret_cast<uintptr_t>(bytes.data());
-        return bytes.data() + ((64 - (p & 63)) & 63);
+// A scratch row of n bytes, on a cache line. Each call of Rows has its
+// own: a thread_local one would have to register its destructor with the C
+// library, which ends the process where that finds no memory.
+class RowBuffer {
+public:
+    explicit RowBuffer(size_t n) : bytes_(new uint8_t[n + 64]) {}
+    uint8_t* Get() {
+        auto p = reinterpret_cast<uintptr_t>(bytes_.get());
+        return bytes_.get() + ((64 - (p & 63)) & 63);
     }
+
+private:
+    std::unique_ptr<uint8_t[]> bytes_;
 };
 
 // What the threads composing a bitmap's rows share, read only.
@@ -113,9 +121,11 @@ public:
     }
 
     void Rows(int32_t lo, int32_t hi) {
-        thread_local RowBuffer base, composed;
-        base_ = base.Get(s_.Stride());
-        composed_ = stream_ ? composed.Get(s_.Stride()) : nullptr;
+        RowBuffer base(s_.Stride());
+        std::optional<RowBuffer> composed;
+        if (stream_) composed.emplace(s_.Stride());
+        base_ = base.Get();
+        composed_ = composed ? composed->Get() : nullptr;
         for (int32_t b0 = lo; b0 < hi; b0 += kBandRows) Band(b0, std::min(hi, b0 + kBandRows));
         if (stream_) StreamDone();
     }

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <utility>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -45,9 +47,15 @@ void SpinFor(Done done) {
 
 class Pool {
 public:
+    // As many workers as can be started: where threads or memory run
+    // short, fewer, down to none (the caller works alone).
     Pool() {
         const unsigned n = std::clamp(UsableProcessors(), 1u, kMaxThreads);
-        for (unsigned i = 1; i < n; ++i) workers_.emplace_back([this] { Serve(); });
+        try {
+            workers_.reserve(n - 1);
+            for (unsigned i = 1; i < n; ++i) workers_.emplace_back([this] { Serve(); });
+        } catch (const std::exception&) {
+        }
     }
     ~Pool() {
         {
@@ -69,6 +77,7 @@ public:
         {
             std::lock_guard lock(m_);
             job_ = &job;
+            failed_ = nullptr;
             ++round_;
             left_ = workers_.size();
         }
@@ -82,8 +91,13 @@ public:
                 pool.done_.wait(lock, [this] { return pool.left_ == 0; });
                 pool.job_ = nullptr;
             }
-        } join{*this};
-        job();
+        };
+        {
+            Join join{*this};
+            job();
+        }
+        // what a worker's run threw (memory run out) reaches the caller, as its own would
+        if (std::exception_ptr failed = std::exchange(failed_, nullptr)) std::rethrow_exception(failed);
     }
 
 private:
@@ -99,8 +113,14 @@ private:
             seen = round_;
             const std::function<void()>& job = *job_;
             lock.unlock();
-            job();
+            std::exception_ptr failed;
+            try {
+                job();
+            } catch (...) {
+                failed = std::current_exception();
+            }
             lock.lock();
+            if (failed && !failed_) failed_ = failed;
             if (--left_ == 0) done_.notify_one();
         }
     }
@@ -109,6 +129,7 @@ private:
     std::mutex m_;        // guards what follows
     std::condition_variable wake_, done_;
     const std::function<void()>* job_ = nullptr;
+    std::exception_ptr failed_;  // the first a worker's run threw
     // Changed under m_, read without it while spinning.
     std::atomic<uint64_t> round_{0};  // jobs handed out so far
     std::atomic<size_t> left_{0};     // workers still on the current job

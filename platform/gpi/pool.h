@@ -11,7 +11,8 @@ namespace pm::gpi {
 // Runs job on the calling thread and at the same time on each worker (up
 // to seven, fewer where the program may use fewer processors) and returns once every run
 // has returned; the job shares out its work itself. While another thread's
-// job is running, the caller runs its own alone.
+// job is running, the caller runs its own alone. What a run throws (memory
+// run out) is thrown to the caller once every run has returned.
 void RunShared(const std::function<void()>& job);
 
 // From this many bytes on, work over rows is worth sharing out: one core

@@ -116,13 +116,9 @@ struct LockWait {
     int error = 0;
 };
 
-// Blocks in flock on a thread of its own, so that waiters are served in turn
-// (a polling waiter can starve behind a process that saves again and again)
-// and the caller can stop waiting. Returns 0 when fd is locked, else an errno
-// value: EWOULDBLOCK after waitMs, when the thread keeps fd, goes on waiting
-// and lets go of the lock as soon as it gets it.
-int LockWithin(int fd, int waitMs) {
-    auto wait = std::make_shared<LockWait>();
+// A thread that blocks in flock on fd until it gets the lock, then tells
+// the caller, or, once the caller went on without it, lets go of it.
+void StartWaiter(const std::shared_ptr<LockWait>& wait, int fd) {
     std::thread([wait, fd] {
         int rc;
         while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
@@ -137,6 +133,29 @@ int LockWithin(int fd, int waitMs) {
         wait->error = error;
         wait->ended.notify_one();
     }).detach();
+}
+
+// How often the lock is tried where no thread can be started to wait for it.
+constexpr int kRetryMs = 20;
+
+// Blocks in flock on a thread of its own, so that waiters are served in turn
+// (a polling waiter can starve behind a process that saves again and again)
+// and the caller can stop waiting. Returns 0 when fd is locked, else an errno
+// value: EWOULDBLOCK after waitMs, when fd is closed or kept by the thread,
+// which goes on waiting and lets go of the lock as soon as it gets it.
+int LockWithin(int fd, int waitMs) {
+    auto wait = std::make_shared<LockWait>();
+    try {
+        StartWaiter(wait, fd);
+    } catch (const std::exception&) {  // no thread to be had: the lock is tried now and then
+        for (int waited = 0; waited < waitMs; waited += kRetryMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+            if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+        }
+        ::close(fd);
+        return EWOULDBLOCK;
+    }
     std::unique_lock guard(wait->mutex);
     if (wait->ended.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return wait->done; })) return wait->error;
     wait->abandoned = true;
@@ -158,7 +177,7 @@ Result<FolderLock> FolderLock::Take(const std::string& path, int waitMs) {
         ::close(fd);
         return Failure{"cannot lock its folder " + Printable(folder) + ": " + ErrnoText(error)};
     }
-    if (waitMs > 0) fd = openFolder();  // the waiting thread keeps the first one
+    if (waitMs > 0) fd = openFolder();  // the first one is closed or kept by the waiting thread
     if (fd < 0) return cannotOpen();
     return FolderLock(fd, false, folder);
 }

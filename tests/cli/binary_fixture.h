@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -38,15 +40,18 @@ protected:
     struct RunOptions {
         std::optional<uid_t> user;  // run as this user (the tests run as root to use it)
         double killAfter = 20;      // seconds; a run that takes longer is killed
+        std::function<void()> inChild;  // runs in the child, as that user, just before the program
     };
 
     Result Run(std::vector<std::string> args, RunOptions options) {
         const std::string base = (dir_.parent_path() / dir_.filename()).string();
         const std::string outFile = base + ".out", errFile = base + ".err";
         auto start = std::chrono::steady_clock::now();
+        std::fflush(nullptr);  // or the child writes out what the test has not yet
         pid_t pid = fork();
         if (pid == 0) {
             if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) _exit(126);
+            if (options.inChild) options.inChild();
             std::filesystem::current_path(dir_);
             if (!freopen(errFile.c_str(), "w", stderr) || !freopen(outFile.c_str(), "w", stdout)) _exit(126);
             unsetenv("DISPLAY");

@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include "cli/binary_fixture.h"
 
 namespace {
@@ -108,6 +110,51 @@ TEST_F(CommandLine, AnImageOverTheCanvasCapNamesTheCapAndTheLargestThatFit) {
         EXPECT_EQ(r.err.rfind("kaldovir: an image of " + size + " pels needs a canvas larger than the ", 0), 0u) << r.err;
     }
     EXPECT_TRUE(FolderEmpty());
+}
+
+// Memory or threads running short while an 8K image is drawn: the image is
+// drawn (with fewer threads), or one line says there is not enough memory;
+// never a signal, never a file left behind.
+TEST_F(CommandLine, RenderWithLittleMemoryOrNoThreadsGivesAnImageOrOneLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    std::printf("[ note     ] a sanitizer needs more address space and threads than these limits leave\n");
+    return;
+#endif
+    auto limit = [](int resource, rlim_t value) {
+        return [resource, value] {
+            const rlimit l{value, value};
+            if (::setrlimit(resource, &l) != 0) _exit(125);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::optional<uid_t> user;  // RLIMIT_NPROC binds users, not root
+        std::function<void()> inChild;
+    } cases[] = {
+        {"address space 200 MB", {}, limit(RLIMIT_AS, rlim_t(200) << 20)},
+        {"address space 400 MB", {}, limit(RLIMIT_AS, rlim_t(400) << 20)},
+        {"one process, no thread more", geteuid() == 0 ? std::optional<uid_t>(65534) : std::nullopt,
+         limit(RLIMIT_NPROC, 1)},
+    };
+    ::chmod(dir_.c_str(), 0777);  // the other user writes there
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunOptions options;
+        options.user = c.user;
+        options.inChild = c.inChild;
+        Result r = Run({"--render", "big.png", "--size", "7680x4320"}, options);
+        ASSERT_NE(r.status, -1) << "ended by a signal: " << r.err;
+        if (r.status == 0) {
+            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(IsPng(ReadAll(dir_ / "big.png")));
+        } else {
+            EXPECT_EQ(r.status, 2) << r.err;
+            EXPECT_TRUE(OneLine(r.err) && r.err.find("not enough memory") != std::string::npos) << r.err;
+            EXPECT_TRUE(FolderEmpty());
+        }
+        std::printf("[ note     ] %s: %s\n", c.what, r.status == 0 ? "drawn" : r.err.c_str());
+        std::filesystem::remove(dir_ / "big.png");
+    }
 }
 
 }  // namespace

@@ -242,7 +242,9 @@ TEST_F(OutputPath, LinksPlantedByAnotherUserAreNotFollowed) {
         ::chmod(dir_.c_str(), 0755);
         WriteFile(dir_ / "old.png", "old");
         c.make();
-        Result r = Run({"--render", (dir_ / c.path).string(), "--size", "16x12"}, RunOptions{c.runAs});
+        RunOptions options;
+        options.user = c.runAs;
+        Result r = Run({"--render", (dir_ / c.path).string(), "--size", "16x12"}, options);
         EXPECT_EQ(r.status, c.status) << r.err;
         if (c.said.empty()) {
             EXPECT_EQ(r.err, "");

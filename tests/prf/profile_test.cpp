@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -484,6 +485,32 @@ TEST_F(Profile, FolderLockedByAnotherProcessDelaysTheSaveOnceAndSaysSo) {
     EXPECT_TRUE(Save("APP", "C", "3"));  // once the lock is free it is taken again
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(Leftovers().empty());
+}
+
+// Where no thread can be started to wait for the lock (a user at the limit
+// of processes), the lock is tried now and then instead, as long.
+TEST_F(Profile, FolderLockIsWaitedForWithoutAThreadToo) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run as a user bound by a process limit";
+    ::chmod(dir_.c_str(), 0777);
+    int holder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const std::string errFile = dir_.string() + ".err";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit one{1, 1};
+        if (setgid(65534) != 0 || setuid(65534) != 0 || setrlimit(RLIMIT_NPROC, &one) != 0) _exit(10);
+        if (!freopen(errFile.c_str(), "w", stderr)) _exit(11);
+        _exit(Save("APP", "K", "v") ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ::close(holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string err = ReadAll(errFile);
+    fs::remove(errFile);
+    EXPECT_NE(err.find("kept its folder locked for 1"), std::string::npos) << err;
+    EXPECT_EQ(pm::prf::Parse(ReadAll(file_)).content["APP"]["K"], "v");
 }
 
 TEST_F(Profile, HandEditsAreReadAsFarAsTheyMatch) {
