@@ -94,6 +94,7 @@ int Run(const Options& o, int argc, char* argv[]) {
     Verifier verifier;
     pm::host::DisplayRequest request;
     request.monitor = o.display;
+    request.appId = "kaldovir";  // packaging/kaldovir.desktop
     if (o.verify) request.readBack = [&verifier](const pm::host::ReadBack& r) { verifier(r); };
     pm::host::DisplayError error;
     std::vector<std::string> warnings;

@@ -54,6 +54,7 @@ Result<std::unique_ptr<display::Display>> Open(const std::string& driver, const 
     options.drivers = driver;
     options.allowVirtual = display::NamesVirtualDriver(driver.c_str());
     options.verified = request.readBack;
+    options.appId = request.appId;
     return display::OpenSdl(options, warnings);
 }
 

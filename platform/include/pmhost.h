@@ -38,6 +38,9 @@ struct ReadBack {
 
 struct DisplayRequest {
     int monitor = 0;  // 0 is the first
+    // The name of the program's desktop entry, which desktops match the
+    // window to (its class on X11).
+    std::string appId;
     // When set, the screen is read back after each frame and compared with
     // it (X11 without a compositor), and this hears what was found.
     std::function<void(const ReadBack&)> readBack;

@@ -2,8 +2,9 @@
 # How the real binary ends when the host ends it: each of SIGTERM, SIGINT and
 # SIGHUP saves a choice changed in the settings (the last two with the
 # dialog still open) and exits 0; a killed X server, once with the About box
-# up and once with the image shown, ends it within 2 s with one line and
-# status 1, the choice saved.
+# up, once with the image shown, and 20 times each 10, 20 and 40 ms after
+# the window appeared, ends it within 2 s with one line and status 1, the
+# choice saved.
 #   run_host_e2e.sh BUILD_DIR
 set -euo pipefail
 
@@ -12,6 +13,7 @@ W=640
 H=480
 here=$(cd "$(dirname "$0")" && pwd)
 kaldovir=$build/kaldovir
+x_map_wait=$build/tests/e2e/x_map_wait
 
 . "$here/xvfb_lib.sh"
 
@@ -68,4 +70,26 @@ for phase in about image; do
         fail "stderr: $(cat "$work/app.err")"
     expect_stored 2
     echo "lost X server with the $phase shown: one line, status 1, saved"
+done
+
+# Killed as the window appears: the program is still opening the display, or
+# showing its first frame.
+for ms in 10 20 40; do
+    for run in $(seq 20); do
+        context="X server killed $ms ms after the window mapped, run $run"
+        start_xvfb 24 || fail "Xvfb did not start"
+        printf '[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\n' >"$work/kaldovir.ini"
+        DISPLAY=$disp "$x_map_wait" "$ms" &
+        waiter=$!
+        run_app
+        wait "$waiter" || fail "no window appeared"
+        kill -KILL "$server_pid"
+        wait "$server_pid" 2>/dev/null || true
+        server_pid=""
+        expect_end 1 2
+        [ "$(cat "$work/app.err")" = "kaldovir: the connection to the X display $disp was lost" ] ||
+            fail "stderr: $(cat "$work/app.err")"
+        expect_stored 2
+    done
+    echo "X server killed $ms ms after the window mapped, 20 times: one line, status 1, saved"
 done

@@ -5,7 +5,10 @@
 #    --list-displays names both; a monitor that is not there is said so,
 #    by the program and by --render;
 #  - --verify finds the screen exact on a bare server (exit 0), and finds the
-#    pels another client's window covers (exit 1).
+#    pels another client's window covers, after a frame and over the idle
+#    image within 2 s (exit 1);
+#  - the screen saver (after 2 s idle) stays off while the image shows;
+#  - the window's class is the desktop entry's name, whatever the binary's.
 #   run_x11_e2e.sh BUILD_DIR
 set -euo pipefail
 
@@ -16,10 +19,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 kaldovir=$build/kaldovir
 screen_diff=$build/tests/e2e/screen_diff
 x_cover=$build/tests/e2e/x_cover
+x_saver_state=$build/tests/e2e/x_saver_state
 
 . "$here/xvfb_lib.sh"
 
 # capture_screen N FILE: X screen N of the server as raw 8-bit RGB.
+pel_is_about() { [ "$(pel_now 5 5)" = 008080 ]; }
 capture_screen() { xwd -root -silent -display "$disp.$1" | "$convert" xwd:- -depth 8 "rgb:$2"; }
 printf '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n' >"$work/kaldovir.ini"
 
@@ -88,6 +93,50 @@ key Right
 poll 20 said "kaldovir: verify: 19200 of 307200 pels differ, within x 0..639, y 0..29 (origin lower-left)" ||
     fail "the covered rows were not found"
 kill "$cover_pid"
+wait "$cover_pid" 2>/dev/null || true
 key Escape
 expect_end 1
-echo "$context: exact on a bare server, the covering window found"
+
+# A window over the idle image: nothing is drawn, the screen is read back anyway.
+run_app --verify
+poll 20 said "$exact" || fail "not exact at start"
+key Return
+DISPLAY=$disp "$x_cover" 100 0 200 30 ff00ff &
+cover_pid=$!
+poll 2 said "kaldovir: verify: 6000 of 307200 pels differ, within x 100..299, y 450..479 (origin lower-left)" ||
+    fail "the window over the idle image was not found within 2 s: $(cat "$work/app.out")"
+kill "$cover_pid"
+wait "$cover_pid" 2>/dev/null || true
+[ "$(tail -n1 "$work/app.out")" = "$exact" ] || poll 2 eval '[ "$(tail -n1 "$work/app.out")" = "$exact" ]' ||
+    fail "not exact again once uncovered: $(cat "$work/app.out")"
+key Escape
+expect_end 1
+echo "$context: exact on a bare server, the covering window found, after a frame and over the idle image"
+stop_server
+
+context="screen saver"
+start_xvfb 24 || fail "Xvfb did not start"
+saver() { [ "$(DISPLAY=$disp "$x_saver_state")" = "$1" ]; }
+DISPLAY=$disp xset s 2 0
+poll 10 saver on || fail "the screen saver never came on by itself"
+DISPLAY=$disp xset s reset
+run_app
+poll 20 pel_is_about || fail "no About box"
+key Return
+sleep 5  # what is asked is that nothing happens for a while
+saver off || fail "the screen saver came on while the image showed"
+key Escape
+expect_end 0
+echo "$context: it came on after 2 s idle without the program, and stays off 5 s into the image"
+
+context="window class"
+cp "$kaldovir" "$work/renamed"
+kaldovir=$work/renamed
+run_app
+poll 20 pel_is_about || fail "no About box"
+class=$(DISPLAY=$disp xprop -id "$(DISPLAY=$disp xdotool search --classname '^kaldovir$' | head -n1)" WM_CLASS) ||
+    fail "no window of class kaldovir"
+[ "$class" = 'WM_CLASS(STRING) = "kaldovir", "kaldovir"' ] || fail "$class"
+key Return Escape
+expect_end 0
+echo "$context: kaldovir for a binary named otherwise"

@@ -4,8 +4,8 @@
 # exactly their output, pel for pel what --render --display N draws, and
 # leave the other output as it was; --list-displays names both. An output
 # RandR reports scaled is said in one line, naming it, and the program goes
-# on; an output that changes its mode or goes off under the image ends it,
-# saying so.
+# on; an output that changes its mode, goes off or moves under the image
+# ends it, saying so.
 #   run_xorg_e2e.sh BUILD_DIR
 set -euo pipefail
 
@@ -165,9 +165,10 @@ expect_end 0
 echo "$context: --list-displays shows the scale; one line names it, its mode, scale and what to do; the program goes on"
 stop_server
 
-# The image was made for the output as it was: a new mode, or the output
-# turned off, ends the program with one line and status 1, saving.
-for change in mode off; do
+# The image was made for the output as it was: a new mode, the output
+# turned off or moved (the monitor would show the image shifted), ends the
+# program with one line and status 1, saving.
+for change in mode off pos; do
     context="output DUMMY1 changed ($change) while the program runs"
     start_xorg || fail "Xorg did not start: $(tail -5 "$work/xorg.log" 2>/dev/null)"
     layout 1024 768 800 600
@@ -178,8 +179,11 @@ for change in mode off; do
     if [ "$change" = mode ]; then
         output DUMMY1 640 480
         said="kaldovir: output DUMMY1 changed to 640x480 (the image is 800x600) while the program ran; start the program again"
-    else
+    elif [ "$change" = off ]; then
         randr --output DUMMY1 --off
+        said="kaldovir: output DUMMY1 moved or was turned off while the program ran; start the program again"
+    else
+        randr --output DUMMY1 --pos 1100x0
         said="kaldovir: output DUMMY1 moved or was turned off while the program ran; start the program again"
     fi
     expect_end 1 5

@@ -15,6 +15,9 @@ struct OutputTransform {
     // From the output's pixels to the screen's pels, row-major; the identity
     // where they map 1:1.
     std::array<double, 9> matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    // RandR's rotation and reflection bits (RR_Rotate_0 alone: none). A
+    // rotated output still shows each pel on one pixel.
+    unsigned rotation = 1;
 };
 
 // How the output scales the screen, for a list: "1", "2x2", "1.25x1.25",

@@ -30,6 +30,43 @@ std::string Rect(int x, int y, int w, int h) {
     return Size(w, h) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
+// SDL starts an input method and a D-Bus session as its video starts. The
+// program reads keys, not text, and needs neither: with no session bus,
+// libdbus would launch one that outlives the program, and an input method
+// may hold keys back from the window. While SDL starts, it sees a session
+// bus address that connects nowhere (so it gives up D-Bus for good) and no
+// input method server; the program's own environment is put back after.
+class WithoutSessionServices {
+public:
+    WithoutSessionServices() {
+        Set(0, "DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        Set(1, "XMODIFIERS", "@im=none");
+    }
+    ~WithoutSessionServices() {
+        for (const Saved& s : saved_) {
+            if (s.had)
+                setenv(s.name, s.value.c_str(), 1);
+            else
+                unsetenv(s.name);
+        }
+    }
+    WithoutSessionServices(const WithoutSessionServices&) = delete;
+    WithoutSessionServices& operator=(const WithoutSessionServices&) = delete;
+
+private:
+    struct Saved {
+        const char* name = nullptr;
+        bool had = false;
+        std::string value;
+    };
+    void Set(size_t i, const char* name, const char* value) {
+        const char* was = std::getenv(name);
+        saved_[i] = Saved{name, was != nullptr, was ? was : ""};
+        setenv(name, value, 1);
+    }
+    Saved saved_[2];
+};
+
 // Starts SDL's video with the drivers asked for, or with the hosts that can
 // be there.
 Result<void> InitVideo(const std::string& drivers, bool allowVirtual) {
@@ -41,6 +78,8 @@ Result<void> InitVideo(const std::string& drivers, bool allowVirtual) {
     // the driver's to watch (HostWait), not SDL's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The driver holds the screen saver off itself (SDL would ask over D-Bus first).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     std::string tried = drivers;
     if (tried.empty()) {
         // Only the hosts that can be there: probing Wayland without a
@@ -50,10 +89,18 @@ Result<void> InitVideo(const std::string& drivers, bool allowVirtual) {
         if (allowVirtual) tried += ",offscreen";
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, tried.c_str(), SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // A server lost from the moment SDL connects is the driver's to report.
+    QuietXlibIOErrors();
+    int started;
+    {
+        WithoutSessionServices hidden;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
         if (drivers.empty()) return NoDisplay(kNoDisplay);
         return Failure{"cannot open the display with SDL's " + drivers + " driver: " + SDL_GetError()};
     }
+    SDL_StopTextInput();  // keys only: no text input, no input method
     if (!allowVirtual && IsVirtual(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return NoDisplay(kNoDisplay);
@@ -99,6 +146,8 @@ std::string UnusableFormat(SDL_Surface* surface, const X11Link* x11) {
 // before it is asked again and after.
 constexpr int kSettleMs = 200;
 constexpr int kAskedAgainMs = 1000;
+// How long a window manager may take to map the window.
+constexpr int kMapMs = 5000;
 
 // Whether covers() comes true within ms, looking every 10 ms.
 template <typename Covers>
@@ -123,7 +172,7 @@ Result<void> CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, 
                            Size(w.Width(), w.Height()) + " pixels, so pels will not map 1:1 to the monitor; set " +
                            "the desktop's scale to 100 %");
     SDL_Rect b;
-    if (!w.X11() || SDL_GetDisplayBounds(monitor, &b) != 0) return {};
+    if (!w.X11() || w.X11()->Lost() || SDL_GetDisplayBounds(monitor, &b) != 0) return {};
     OutputTransform shown;
     if (w.X11()->OutputAt(b.x, b.y, &shown)) {
         std::string warning = TransformWarning(shown);
@@ -141,7 +190,7 @@ Result<void> CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, 
     auto covers = [&] {
         return w.X11()->Place(&x, &y, &ww, &wh) && x == b.x && y == b.y && ww == b.w && wh == b.h;
     };
-    if (!covers() && !CoversWithin(covers, kSettleMs)) {
+    if (!covers() && !w.X11()->Lost() && !CoversWithin(covers, kSettleMs) && !w.X11()->Lost()) {
         // A window manager may drop the request that came with the window
         // (weston's, through Xwayland, before it has the window's surface):
         // asked once more, it makes the window full screen.
@@ -149,7 +198,7 @@ Result<void> CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, 
         SDL_SetWindowFullscreen(w.Handle(), SDL_WINDOW_FULLSCREEN_DESKTOP);
         CoversWithin(covers, kAskedAgainMs);
     }
-    if (!covers())
+    if (!covers() && !w.X11()->Lost())
         warnings.push_back("the window covers " + Rect(x, y, ww, wh) + ", display " + std::to_string(monitor) +
                            " is " + Rect(b.x, b.y, b.w, b.h) + ": the image does not lie on its pixels");
     return {};
@@ -211,21 +260,39 @@ Result<std::unique_ptr<Display>> OpenSdl(const SdlOptions& options, std::vector<
         return fail(std::string("cannot read the display mode: ") + SDL_GetError());
 
     // Made in a window first, where SDL takes its position for the display
-    // to put it on (full screen it would take the display's own corner).
+    // to put it on (full screen it would take the display's own corner), and
+    // hidden until the X11 link watches the connection.
     int x = SDL_WINDOWPOS_CENTERED_DISPLAY(options.monitor), y = x;
     PlaceFor(options.monitor, mode.w, mode.h, &x, &y);
-    SDL_Window* window =
-        SDL_CreateWindow("", x, y, mode.w, mode.h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("", x, y, mode.w, mode.h,
+                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window) return fail(std::string("cannot create the window: ") + SDL_GetError());
-    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        return fail(std::string("cannot make the window full screen: ") + SDL_GetError(), window);
+    std::unique_ptr<X11Link> x11 = X11Link::Of(window);
+    // A server lost from here on is the program's to hear at its first wait
+    // for input: it ends as always, keeping the user's choice.
+    const auto lost = [&] { return x11 && x11->Lost(); };
+    const auto lostDisplay = [&] {
+        return std::unique_ptr<Display>(std::make_unique<SdlWindow>(
+            window, std::move(x11), options.monitor, mode.w, mode.h, PixelFormat::Xrgb8888, options.verified));
+    };
+    if (x11) {
+        x11->SetClass(options.appId);
+        x11->Map(kMapMs);
+        x11->SuspendScreenSaver();
+    }
+    if (lost()) return lostDisplay();
+    SDL_ShowWindow(window);
+    const bool full = SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    if (lost()) return lostDisplay();
+    if (!full) return fail(std::string("cannot make the window full screen: ") + SDL_GetError(), window);
 
     SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (lost()) return lostDisplay();
     PixelFormat format;
     if (!surface || !FormatFromSdl(surface->format->format, format))
-        return fail(UnusableFormat(surface, X11Link::Of(window).get()), window);
+        return fail(UnusableFormat(surface, x11.get()), window);
     // Screen pels are window pixels: the platform draws what can be shown exactly.
-    auto display = std::make_unique<SdlWindow>(window, options.monitor, surface->w, surface->h, format,
+    auto display = std::make_unique<SdlWindow>(window, std::move(x11), options.monitor, surface->w, surface->h, format,
                                                options.verified);
     std::vector<std::string> said;
     if (auto placed = CheckPlace(*display, options.monitor, mode, warnings ? *warnings : said); !placed)

@@ -14,6 +14,7 @@ struct SdlOptions {
     int monitor = 0;            // --display N
     std::string drivers = "";   // SDL's video drivers to try, as SDL_VIDEODRIVER lists them; empty: the hosts there are
     bool allowVirtual = false;  // accept SDL's offscreen and dummy drivers
+    std::string appId = "";     // the window's class (X11), as the desktop entry is named
     std::function<void(const Verification&)> verified = nullptr;  // hears what reading the screen back finds after each frame (X11)
 };
 

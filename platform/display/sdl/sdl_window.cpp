@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "display/sdl/sdl_keys.h"
@@ -21,6 +22,9 @@ int ButtonFromSdl(Uint8 button) {
 
 // How often a driver without a connection to watch (kmsdrm) looks for input.
 constexpr int kPollMs = 10;
+// How often the screen is read back while nothing is drawn: a window that
+// appears over the image is found within this time.
+constexpr auto kVerifyEvery = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -33,10 +37,10 @@ bool FormatFromSdl(Uint32 sdlFormat, PixelFormat& format) {
     }
 }
 
-SdlWindow::SdlWindow(SDL_Window* window, int monitor, LONG width, LONG height, PixelFormat format,
-                     Verified verified)
+SdlWindow::SdlWindow(SDL_Window* window, std::unique_ptr<X11Link> x11, int monitor, LONG width, LONG height,
+                     PixelFormat format, Verified verified)
     : window_(window), monitor_(monitor), width_(width), height_(height), format_(format), verified_(std::move(verified)),
-      x11_(X11Link::Of(window)) {
+      x11_(std::move(x11)) {
     // The X events themselves, for RandR's news of the outputs.
     if (x11_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -90,7 +94,18 @@ void SdlWindow::Present(std::span<const RECTL> damage) {
         rects_.push_back({int(r.xLeft), int(height_ - r.yTop), int(r.xRight - r.xLeft), int(r.yTop - r.yBottom)});
     if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
     // SDL has synced with the server: the screen holds the frame now.
-    if (verified_ && x11_ && !Lost()) verified_(x11_->Compare(*shown_));
+    Verify();
+}
+
+// Reads the screen back and tells what it found; an output that is not as
+// the image was made for is never exact, whatever the screen's pels hold.
+void SdlWindow::Verify() {
+    if (!verified_ || !x11_ || Lost() || !shown_) return;
+    verifyDue_ = std::chrono::steady_clock::now() + kVerifyEvery;
+    if (std::string changed = OutputChange(); !changed.empty())
+        verified_(Verification{.width = width_, .height = height_, .problem = std::move(changed)});
+    else
+        verified_(x11_->Compare(*shown_));
 }
 
 // Shows again what the window surface holds, after the host lost it; a new
@@ -123,21 +138,29 @@ void SdlWindow::CheckMonitor() {
                            std::to_string(monitor_) + " as asked (the window manager put it there)");
 }
 
-// The output changed its mode, place or scale under the image, which was
-// made for it as it was: that ends the program too.
-void SdlWindow::CheckOutput() {
-    if (!x11_ || misplaced_ || !output_) return;
+// How the output the image was made for changed its mode, place, scale or
+// rotation since; empty while it shows the screen as it did.
+std::string SdlWindow::OutputChange() const {
+    if (!x11_ || !output_) return {};
     const OutputTransform& was = *output_;
     OutputTransform now;
-    const std::string again = " while the program ran; start the program again";
     if (!x11_->OutputAt(was.x, was.y, &now) || now.output != was.output)
-        EndWith("output " + was.output + " moved or was turned off" + again);
-    else if (now.modeWidth != was.modeWidth || now.modeHeight != was.modeHeight)
-        EndWith("output " + was.output + " changed to " + std::to_string(now.modeWidth) + "x" +
-                std::to_string(now.modeHeight) + " (the image is " + std::to_string(was.modeWidth) + "x" +
-                std::to_string(was.modeHeight) + ")" + again);
-    else if (now.matrix != was.matrix)
-        EndWith("output " + was.output + " changed its scale or transform" + again);
+        return "output " + was.output + " moved or was turned off";
+    if (now.modeWidth != was.modeWidth || now.modeHeight != was.modeHeight)
+        return "output " + was.output + " changed to " + std::to_string(now.modeWidth) + "x" +
+               std::to_string(now.modeHeight) + " (the image is " + std::to_string(was.modeWidth) + "x" +
+               std::to_string(was.modeHeight) + ")";
+    if (now.matrix != was.matrix || now.rotation != was.rotation)
+        return "output " + was.output + " changed its scale, rotation or transform";
+    return {};
+}
+
+// A change under the image, which was made for the output as it was, ends
+// the program too.
+void SdlWindow::CheckOutput() {
+    if (misplaced_) return;
+    if (std::string changed = OutputChange(); !changed.empty())
+        EndWith(changed + " while the program ran; start the program again");
 }
 
 bool SdlWindow::NextEvent(Event& event) {
@@ -181,14 +204,19 @@ void SdlWindow::WaitForInput(int timeoutMs) {
 bool SdlWindow::WaitEvent(Event& event, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+    const auto until = [](Clock::time_point t) {
+        return int(std::max<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(t - Clock::now()).count(), 0));
+    };
     for (;;) {
         if (NextEvent(event)) return true;
         if (wait_.TakeWake()) return false;
+        if (verified_ && Clock::now() >= verifyDue_) Verify();
         int left = -1;
         if (timeoutMs >= 0) {
-            left = int(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            left = until(deadline);
             if (left <= 0) return false;
         }
+        if (verified_ && x11_ && !Lost()) left = left < 0 ? until(verifyDue_) : std::min(left, until(verifyDue_));
         WaitForInput(left);
     }
 }
@@ -254,8 +282,10 @@ bool SdlWindow::Translate(const SDL_Event& e, Event& out) {
         case SDL_WINDOWEVENT:
             return TranslateWindow(e.window, out);
         case SDL_SYSWMEVENT:
-            if (x11_ && e.syswm.msg->subsystem == SDL_SYSWM_X11 && x11_->OutputsChanged(e.syswm.msg->msg.x11.event))
-                CheckOutput();
+            if (!x11_ || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+            if (x11_->OutputsChanged(e.syswm.msg->msg.x11.event)) CheckOutput();
+            // Covered or uncovered: what the screen shows there is read back at once.
+            if (e.syswm.msg->msg.x11.event.type == VisibilityNotify) verifyDue_ = {};
             return false;
         default:
             return false;
@@ -284,6 +314,7 @@ bool SdlWindow::TranslateWindow(const SDL_WindowEvent& w, Event& out) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             ShowAll();
             CheckMonitor();
+            verifyDue_ = {};
             return false;
         case SDL_WINDOWEVENT_MOVED:
             CheckMonitor();

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -23,10 +24,11 @@ bool FormatFromSdl(Uint32 sdlFormat, PixelFormat& format);
 class SdlWindow final : public Display {
 public:
     using Verified = std::function<void(const Verification&)>;
-    // Takes the window on display monitor (and SDL's video, which it quits
-    // at the end). verified, when given, hears after each frame what reading
-    // the screen back found (X11 only).
-    SdlWindow(SDL_Window* window, int monitor, LONG width, LONG height, PixelFormat format, Verified verified);
+    // Takes the window on display monitor, its X11 link where it is an X11
+    // window (and SDL's video, which it quits at the end). verified, when
+    // given, hears what reading the screen back finds (X11 only).
+    SdlWindow(SDL_Window* window, std::unique_ptr<X11Link> x11, int monitor, LONG width, LONG height,
+              PixelFormat format, Verified verified);
     ~SdlWindow() override;
 
     LONG Width() const override { return width_; }
@@ -58,7 +60,9 @@ private:
     SDL_Surface* Target();
     void ShowAll();
     void CheckMonitor();
+    std::string OutputChange() const;
     void CheckOutput();
+    void Verify();
     void EndWith(std::string why);
     void ToScreen(int wx, int wy, Event& out) const;
     bool Translate(const SDL_Event& e, Event& out);
@@ -78,6 +82,7 @@ private:
     bool lostSaid_ = false;
     std::optional<OutputTransform> output_;
     bool misplaced_ = false;  // not where it was opened any more: said once as Lost
+    std::chrono::steady_clock::time_point verifyDue_;  // when the screen is read back next (with verified_)
     std::string failure_;
 };
 

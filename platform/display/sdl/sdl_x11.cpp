@@ -3,9 +3,13 @@
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/scrnsaver.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -13,9 +17,11 @@ namespace pm::display {
 
 namespace {
 
-// Xlib's own handler prints and ends the process before the exit handler
-// below is asked; this one leaves both to the driver.
 int QuietIOError(::Display*) { return 0; }
+
+Bool IsMapNotify(::Display*, XEvent* e, XPointer window) {
+    return e->type == MapNotify && e->xmap.window == *reinterpret_cast<Window*>(window);
+}
 
 template <typename T, void (*Free)(T*)>
 struct XrrFree {
@@ -26,6 +32,11 @@ using CrtcInfo = std::unique_ptr<XRRCrtcInfo, XrrFree<XRRCrtcInfo, XRRFreeCrtcIn
 using OutputInfo = std::unique_ptr<XRROutputInfo, XrrFree<XRROutputInfo, XRRFreeOutputInfo>>;
 
 }  // namespace
+
+void QuietXlibIOErrors() {
+    static std::once_flag once;
+    std::call_once(once, [] { XSetIOErrorHandler(QuietIOError); });
+}
 
 std::unique_ptr<X11Link> X11Link::Of(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -38,21 +49,24 @@ X11Link::X11Link(_XDisplay* display, unsigned long window)
     : display_(display), window_(window), name_(DisplayString(display)) {
     // Instead of ending the process: the driver hears of it and the program
     // ends the way it always does, keeping the user's choice.
-    previousHandler_ = XSetIOErrorHandler(QuietIOError);
+    QuietXlibIOErrors();
     XSetIOErrorExitHandler(display_, &X11Link::OnBroken, this);
-    // Told when an output changes under the window. SDL shares the
-    // connection and asks for output changes itself: they stay asked for.
+    // Told when an output changes under the window. Asked for on the window,
+    // not the root: SDL has asked there already on the same connection,
+    // and the server keeps a client's first choice of events for a window.
     int errors;
+    // Told when another window covers or uncovers this one, too.
     XWindowAttributes a;
-    if (XRRQueryExtension(display_, &randrEvents_, &errors) && XGetWindowAttributes(display_, window_, &a))
-        XRRSelectInput(display_, a.root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    if (XGetWindowAttributes(display_, window_, &a))
+        XSelectInput(display_, window_, a.your_event_mask | VisibilityChangeMask);
+    if (XRRQueryExtension(display_, &randrEvents_, &errors))
+        XRRSelectInput(display_, window_, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     else
         randrEvents_ = -1;
 }
 
 X11Link::~X11Link() {
     if (!lost_ && !closed_) XSetIOErrorExitHandler(display_, nullptr, nullptr);
-    XSetIOErrorHandler(previousHandler_);
 }
 
 void X11Link::OnBroken(_XDisplay*, void* self) { static_cast<X11Link*>(self)->lost_ = true; }
@@ -101,6 +115,7 @@ std::vector<OutputTransform> RandrOutputs(_XDisplay* display, unsigned long root
         o.output = output ? output->name : "?";
         o.x = crtc->x;
         o.y = crtc->y;
+        o.rotation = crtc->rotation;
         for (int m = 0; m < resources->nmode; ++m)
             if (resources->modes[m].id == crtc->mode) {
                 o.modeWidth = int(resources->modes[m].width);
@@ -141,6 +156,37 @@ bool X11Link::OutputAt(int x, int y, OutputTransform* out) const {
 bool X11Link::OutputsChanged(const XEvent& event) const {
     return randrEvents_ >= 0 &&
            (event.type == randrEvents_ + RRScreenChangeNotify || event.type == randrEvents_ + RRNotify);
+}
+
+void X11Link::SetClass(const std::string& name) {
+    if (lost_ || name.empty()) return;
+    std::string instance = name, kind = name;
+    XClassHint hint{instance.data(), kind.data()};
+    XSetClassHint(display_, window_, &hint);
+}
+
+void X11Link::Map(int ms) {
+    if (lost_) return;
+    XMapRaised(display_, window_);
+    XFlush(display_);
+    Window window = window_;
+    XEvent e;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!lost_ && !XCheckIfEvent(display_, &e, IsMapNotify, reinterpret_cast<XPointer>(&window)) &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        poll(&connection, 1, 10);
+        Read();
+    }
+}
+
+void X11Link::SuspendScreenSaver() {
+    int event, error, major = 0, minor = 0;
+    if (lost_ || !XScreenSaverQueryExtension(display_, &event, &error) ||
+        !XScreenSaverQueryVersion(display_, &major, &minor) || major * 100 + minor < 101)
+        return;
+    XScreenSaverSuspend(display_, True);
+    XFlush(display_);
 }
 
 void X11Link::MoveTo(int x, int y) {

@@ -24,9 +24,15 @@ namespace pm::display {
 std::vector<OutputTransform> RandrOutputs(_XDisplay* display, unsigned long root);
 std::vector<OutputTransform> RandrOutputs();
 
+// Makes Xlib's process-wide handler for a broken connection a quiet one
+// (Xlib's own prints and ends the process); the link below ends it for its
+// display. Call before SDL opens the display.
+void QuietXlibIOErrors();
+
 class X11Link {
 public:
-    // Null when the window is not an X11 one.
+    // Null when the window is not an X11 one. A broken connection is Lost
+    // from now on.
     static std::unique_ptr<X11Link> Of(SDL_Window* window);
     ~X11Link();
     X11Link(const X11Link&) = delete;
@@ -53,6 +59,15 @@ public:
     // Whether an event says that RandR's outputs changed (a mode, a place, an
     // output turned on or off).
     bool OutputsChanged(const _XEvent& event) const;
+    // The window's class (WM_CLASS), which desktops match to a desktop entry;
+    // before it is mapped.
+    void SetClass(const std::string& name);
+    // Maps the window and waits (up to ms) until it is, or the connection
+    // broke: SDL's own wait has no limit and never ends on a broken one.
+    void Map(int ms);
+    // Holds off the screen saver and display power saving while the
+    // connection lasts.
+    void SuspendScreenSaver();
     // Moves the window to (x, y) of its screen and waits until it is there.
     void MoveTo(int x, int y);
     // Takes the window off the screen and waits until it is off.
@@ -68,7 +83,6 @@ private:
 
     _XDisplay* const display_;
     const unsigned long window_;
-    int (*previousHandler_)(_XDisplay*) = nullptr;
     int randrEvents_ = -1;  // RandR's first event number, -1 without RandR
     bool lost_ = false;
     bool closed_ = false;
