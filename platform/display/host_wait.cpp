@@ -1,5 +1,7 @@
 #include "display/host_wait.h"
 
+#include "base/wait_rule.h"
+
 #include <fcntl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -9,22 +11,56 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <mutex>
 
 namespace pm::display {
 
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr size_t kMostWaits = 8;
 
-// A signal handler can reach nothing but a global: the pipe it writes to.
-std::atomic<int> signalPipe{-1};
-struct sigaction previous[3];
+// A signal handler can reach nothing but globals: the pipes of the waits
+// that live now (descriptor + 1, 0 for a free slot), and the handlers they
+// replaced, set up with the first wait and put back with the last, so that
+// one going never takes the signals from another.
+std::atomic<int> pipes[kMostWaits];
+std::mutex setup;
+size_t users = 0;
+struct sigaction previous[std::size(kSignals)];
 
 void OnSignal(int signo) {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signo);
-    [[maybe_unused]] ssize_t n = write(signalPipe.load(), &byte, 1);  // async-signal-safe
+    for (const std::atomic<int>& p : pipes)
+        if (const int fd = p.load() - 1; fd >= 0) [[maybe_unused]] ssize_t n = write(fd, &byte, 1);  // async-signal-safe
     errno = saved;
+}
+
+// Gives the signals to a pipe too; false when too many waits live.
+bool Join(int fd) {
+    std::lock_guard guard(setup);
+    for (std::atomic<int>& p : pipes) {
+        if (p.load() != 0) continue;
+        p = fd + 1;
+        if (users++ == 0) {
+            struct sigaction sa {};
+            sa.sa_handler = OnSignal;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = SA_RESTART;
+            for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &sa, &previous[i]);
+        }
+        return true;
+    }
+    return false;
+}
+
+void Leave(int fd) {
+    std::lock_guard guard(setup);
+    for (std::atomic<int>& p : pipes)
+        if (p.load() == fd + 1) p = 0;
+    if (--users == 0)
+        for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous[i], nullptr);
 }
 
 // Reads everything waiting on a non-blocking descriptor; true when there was something.
@@ -40,20 +76,14 @@ bool Drain(int fd) {
 HostWait::HostWait() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    signals_ = UniqueFd(fds[0]);
-    signalWrite_ = UniqueFd(fds[1]);
-    signalPipe = signalWrite_.Get();
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &sa, &previous[i]);
+    UniqueFd read(fds[0]), write(fds[1]);
+    if (!Join(write.Get())) return;
+    signals_ = std::move(read);
+    signalWrite_ = std::move(write);
 }
 
 HostWait::~HostWait() {
-    if (!signalWrite_.Valid()) return;
-    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous[i], nullptr);
-    signalPipe = -1;
+    if (signalWrite_.Valid()) Leave(signalWrite_.Get());
 }
 
 void HostWait::Wake() {
@@ -62,6 +92,7 @@ void HostWait::Wake() {
 }
 
 void HostWait::Wait(std::span<pollfd> fds, int timeoutMs) {
+    AssertMayWaitForDisplay();
     constexpr size_t kMost = 8;
     pollfd all[kMost] = {{wake_.Get(), POLLIN, 0}, {signals_.Get(), POLLIN, 0}};
     const size_t own = std::min(fds.size(), kMost - 2);

@@ -1,8 +1,10 @@
 // What every real host's wait for input has besides its own connection: a
 // wake-up from another thread, and the termination signals (SIGTERM, SIGINT,
-// SIGHUP). While a HostWait lives those signals only mark it, so that the
-// program can end as a close from the desktop would, keeping the user's
-// choice; their default action would end the process on the spot.
+// SIGHUP). While any HostWait lives those signals only mark every one that
+// lives, so that the program can end as a close from the desktop would,
+// keeping the user's choice; their default action would end the process on
+// the spot. The signal set-up is one for the process: made with the first
+// HostWait, put back with the last.
 #pragma once
 
 #include <poll.h>
@@ -15,7 +17,7 @@ namespace pm::display {
 
 class HostWait {
 public:
-    // One at a time: the signals have one handler.
+    // Up to eight at a time (a display being replaced, one opening).
     HostWait();
     ~HostWait();
     HostWait(const HostWait&) = delete;
@@ -28,6 +30,7 @@ public:
     void Wake();
     // Waits up to timeoutMs (-1: for ever) until one of the driver's own fds
     // has its events, a wake-up or a signal comes; their revents say which.
+    // Never with the window system's lock held (debug builds stop).
     void Wait(std::span<pollfd> fds, int timeoutMs);
     // Whether a wake-up, or a signal, came since the last call.
     bool TakeWake();

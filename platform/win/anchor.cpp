@@ -108,13 +108,13 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
     for (PendingSend* s : q->sends) s->done = true;  // senders get 0
     lock->changed.notify_all();
     if (lock->pump == hmq) {
+        // What the windows' going left on the screen is shown (this queue
+        // still serving the display, so no other presents meanwhile); input
+        // still pending is for nobody now, and leaving never waits for it to stop.
+        auto d = pm::display::Current();
+        if (d && PresentDamage(lock, *d) && !(q = FindQueue(lock, hmq))) return TRUE;
         lock->pump = 0;
-        // What the windows' going left on the screen is shown; input still
-        // pending is for nobody now, and leaving never waits for it to stop.
-        if (auto d = pm::display::Current()) {
-            PresentDamage(lock, *d);
-            d->Unserved();
-        }
+        if (d) d->Unserved();
     }
     if (Anchor* a = FindAnchor(lock, q->hab)) a->queue = 0;
     DropTimers(lock, 0, hmq);

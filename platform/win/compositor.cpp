@@ -110,17 +110,19 @@ void SyncDisplay(const Held& lock) {
     DamageScreen(lock, RECTL{0, 0, d->Width(), d->Height()});
 }
 
-void PresentDamage(const Held& lock, display::Display& d) {
-    ScreenState& s = lock->screen;
+bool PresentDamage(Held& lock, display::Display& d) {
     SyncDisplay(lock);
-    if (s.damage.empty()) return;
-    const PelView screen = d.BeginFrame(s.damage);
+    if (lock->screen.damage.empty()) return false;
+    // This frame's damage; what is damaged meanwhile waits for the next.
+    std::vector<RECTL> damage;
+    damage.swap(lock->screen.damage);
+    lock.Unlock();
+    const PelView screen = d.BeginFrame(damage);
+    lock.Relock();
     // No memory to compose into: the display is lost and says so itself.
     if (!screen.Valid() || screen.Width() != d.Width() || screen.Height() != d.Height() ||
-        screen.Format() != d.Format()) {
-        s.damage.clear();
-        return;
-    }
+        screen.Format() != d.Format())
+        return true;
     std::vector<Layer> layers;
     for (HWND h : lock->desktop) {
         Window* w = FindQuiet(lock, h);
@@ -129,9 +131,11 @@ void PresentDamage(const Held& lock, display::Display& d) {
     }
     Composer composer;
     const uint32_t desktop = PelFromRgb(screen.Format(), kDesktopRgb);
-    for (const RECTL& r : s.damage) composer.Compose(screen, layers, r, desktop);
-    d.Present(s.damage);
-    s.damage.clear();
+    for (const RECTL& r : damage) composer.Compose(screen, layers, r, desktop);
+    lock.Unlock();
+    d.Present(damage);
+    lock.Relock();
+    return true;
 }
 
 }  // namespace pm::win

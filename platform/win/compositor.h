@@ -13,8 +13,10 @@ inline constexpr uint32_t kDesktopRgb = 0x008080;
 // Follows a newly installed display: new surfaces in its format, all of them invalid.
 void SyncDisplay(const Held& lock);
 // Composes the damaged screen rectangles straight into the display's memory
-// and presents them; nothing when undamaged.
-void PresentDamage(const Held& lock, display::Display& d);
+// and presents them; nothing when undamaged. Lets go of the lock while the
+// display begins and presents the frame (either may wait), so the records
+// must be found again after it; true when it did.
+bool PresentDamage(Held& lock, display::Display& d);
 
 // Composition alone, for the screen and its layers (front first).
 struct Layer {

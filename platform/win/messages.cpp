@@ -129,16 +129,19 @@ bool ReadMessage(HMQ hmq, QMSG* out, const Filter& f, bool remove, bool wait) {
             *out = QMSG{t->hwnd, WM_TIMER, MPFROMSHORT(t->id), nullptr, 0, {0, 0}, 0};
             return true;
         }
-        const auto nextTimer = NextTimerDue(lock, hmq);
         auto d = pm::display::Current();
         const bool pump = d && ServesDisplay(lock, hmq);
-        if (pump) PresentDamage(lock, *d);
+        // Presenting lets go of the lock: what came meanwhile (a send, a
+        // paint, a timer) is found in the next round, so this one does not block.
+        const bool presented = pump && PresentDamage(lock, *d);
+        if (presented && !(q = FindQueue(lock, hmq))) continue;
+        const auto nextTimer = NextTimerDue(lock, hmq);
         bool pending = false;
         for (const QMSG& m : q->posted) pending = pending || f.Accepts(lock, m);
         q->roundLeft = q->posted.size();
         if (pump) {
             // Input comes in between rounds; wait for it only with nothing else to do.
-            const bool block = wait && !pending;
+            const bool block = wait && !pending && !presented;
             q->waitingOnDisplay = block;
             lock.Unlock();
             pm::display::Event event;

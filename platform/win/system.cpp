@@ -4,6 +4,7 @@
 
 #include "base/handle_table.h"
 #include "base/root.h"
+#include "base/wait_rule.h"
 #include "display/display.h"
 
 namespace pm::win {
@@ -24,12 +25,10 @@ HandleTable<Window>& Windows() {
     return table;
 }
 
-// Which system's lock this thread holds, so a second take is caught.
-thread_local const System* holding = nullptr;
-
-void NoteTaken(const System* s) {
-    assert(holding == nullptr && "the window system's lock is taken twice by one thread");
-    holding = s;
+// Noted for the thread, so a second take, and a display wait under it, are caught.
+void NoteTaken() {
+    assert(!WindowLockHeld() && "the window system's lock is taken twice by one thread");
+    NoteWindowLock(true);
 }
 
 }  // namespace
@@ -41,21 +40,21 @@ Held::Held() {
         system_ = root.system;
     }
     if (!system_) return;
-    NoteTaken(system_.get());
+    NoteTaken();
     lock_ = std::unique_lock(system_->mutex);
 }
 
 Held::~Held() {
-    if (lock_.owns_lock()) holding = nullptr;
+    if (lock_.owns_lock()) NoteWindowLock(false);
 }
 
 void Held::Unlock() {
     lock_.unlock();
-    holding = nullptr;
+    NoteWindowLock(false);
 }
 
 void Held::Relock() {
-    NoteTaken(system_.get());
+    NoteTaken();
     lock_.lock();
 }
 

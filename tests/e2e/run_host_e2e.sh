@@ -59,9 +59,8 @@ for signal in TERM INT HUP; do
     echo "SIG$signal: saved, status 0"
 done
 
-for phase in about image; do
-    start "lost X server, $phase"
-    [ "$phase" = image ] && past_about
+# The server killed: the program ends within 2 s, one line, status 1, saved.
+server_killed() {
     kill -KILL "$server_pid"
     wait "$server_pid" 2>/dev/null || true
     server_pid=""
@@ -69,6 +68,12 @@ for phase in about image; do
     [ "$(cat "$work/app.err")" = "kaldovir: the connection to the X display $disp was lost" ] ||
         fail "stderr: $(cat "$work/app.err")"
     expect_stored 2
+}
+
+for phase in about image; do
+    start "lost X server, $phase"
+    [ "$phase" = image ] && past_about
+    server_killed
     echo "lost X server with the $phase shown: one line, status 1, saved"
 done
 
@@ -83,13 +88,7 @@ for ms in 10 20 40; do
         waiter=$!
         run_app
         wait "$waiter" || fail "no window appeared"
-        kill -KILL "$server_pid"
-        wait "$server_pid" 2>/dev/null || true
-        server_pid=""
-        expect_end 1 2
-        [ "$(cat "$work/app.err")" = "kaldovir: the connection to the X display $disp was lost" ] ||
-            fail "stderr: $(cat "$work/app.err")"
-        expect_stored 2
+        server_killed
     done
     echo "X server killed $ms ms after the window mapped, 20 times: one line, status 1, saved"
 done

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/last_error.h"
+#include "base/wait_rule.h"
 
 namespace pm::display {
 
@@ -29,7 +30,10 @@ public:
     PixelFormat Format() const override { return format_; }
 
     // The screen itself is the frame buffer: the platform composes into it.
+    // Composing and presenting are the display's waits on a real host: the
+    // lock rule is checked here, where every scenario test goes through.
     PelView BeginFrame(std::vector<RECTL>&) override {
+        AssertMayWaitForDisplay();
         std::lock_guard lock(mutex_);
         if (!failure_.empty()) return {};
         composing_ = true;
@@ -37,12 +41,14 @@ public:
     }
 
     void Present(std::span<const RECTL>) override {
+        AssertMayWaitForDisplay();
         std::lock_guard lock(mutex_);
         composing_ = false;
         presented_.notify_all();
     }
 
     bool WaitEvent(Event& event, int timeoutMs) override {
+        AssertMayWaitForDisplay();
         std::unique_lock lock(mutex_);
         unserved_ = false;
         if (TakeLocked(event)) return true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/wait_rule.h"
 #include "display/sdl/sdl_keys.h"
 
 namespace pm::display {
@@ -75,6 +76,7 @@ SDL_Surface* SdlWindow::Target() {
 // The window surface is the frame buffer (top-down rows, shared memory with
 // the X server where it can be): the platform composes into it.
 PelView SdlWindow::BeginFrame(std::vector<RECTL>& damage) {
+    AssertMayWaitForDisplay();
     SDL_Surface* target = Target();
     if (!target) return {};
     if (target != shown_) {
@@ -87,6 +89,7 @@ PelView SdlWindow::BeginFrame(std::vector<RECTL>& damage) {
 }
 
 void SdlWindow::Present(std::span<const RECTL> damage) {
+    AssertMayWaitForDisplay();  // SDL syncs with the server, --verify reads the screen back
     if (!shown_ || Lost()) return;
     if (SDL_MUSTLOCK(shown_)) SDL_UnlockSurface(shown_);
     rects_.clear();
