@@ -187,10 +187,12 @@ Result<void> CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, 
         w.X11()->MoveTo(b.x, b.y);
         if (!w.X11()->Place(&x, &y, &ww, &wh)) return {};
     }
+    // Over a lost connection there is nothing more to place.
     auto covers = [&] {
-        return w.X11()->Place(&x, &y, &ww, &wh) && x == b.x && y == b.y && ww == b.w && wh == b.h;
+        return w.X11()->Lost() ||
+               (w.X11()->Place(&x, &y, &ww, &wh) && x == b.x && y == b.y && ww == b.w && wh == b.h);
     };
-    if (!covers() && !w.X11()->Lost() && !CoversWithin(covers, kSettleMs) && !w.X11()->Lost()) {
+    if (!covers() && !CoversWithin(covers, kSettleMs)) {
         // A window manager may drop the request that came with the window
         // (weston's, through Xwayland, before it has the window's surface):
         // asked once more, it makes the window full screen.
@@ -198,7 +200,7 @@ Result<void> CheckPlace(SdlWindow& w, int monitor, const SDL_DisplayMode& mode, 
         SDL_SetWindowFullscreen(w.Handle(), SDL_WINDOW_FULLSCREEN_DESKTOP);
         CoversWithin(covers, kAskedAgainMs);
     }
-    if (!covers() && !w.X11()->Lost())
+    if (!covers())
         warnings.push_back("the window covers " + Rect(x, y, ww, wh) + ", display " + std::to_string(monitor) +
                            " is " + Rect(b.x, b.y, b.w, b.h) + ": the image does not lie on its pixels");
     return {};

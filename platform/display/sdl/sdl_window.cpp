@@ -103,8 +103,9 @@ void SdlWindow::Present(std::span<const RECTL> damage) {
 // Reads the screen back and tells what it found; an output that is not as
 // the image was made for is never exact, whatever the screen's pels hold.
 void SdlWindow::Verify() {
-    if (!verified_ || !x11_ || Lost() || !shown_) return;
+    if (!verified_ || !x11_ || Lost()) return;
     verifyDue_ = std::chrono::steady_clock::now() + kVerifyEvery;
+    if (!shown_) return;  // nothing presented yet
     if (std::string changed = OutputChange(); !changed.empty())
         verified_(Verification{.width = width_, .height = height_, .problem = std::move(changed)});
     else
