@@ -22,7 +22,20 @@
 
 namespace {
 
-enum Pattern { kFine = 1, kCoarse = 2, kCircles = 3, kRamps, kLines, kCheckerboard, kColourBars, kLevels, kText };
+enum Pattern {
+    kFine = 1,
+    kCoarse = 2,
+    kCircles = 3,
+    kRamps,
+    kLines,
+    kCheckerboard,
+    kColourBars,
+    kLevels,
+    kText,
+    kGeometry,
+    kGamma,
+    kBroadcastBars
+};
 
 struct Screen {
     LONG cx, cy;
@@ -224,9 +237,11 @@ void RegisterRedraws() {
     // The images after the circles, against memset alone: pixman and cairo
     // have no counterpart of their text and tiles.
     const Screen uhd = {3840, 2160};
-    const std::pair<Pattern, const char*> images[] = {{kRamps, "ramps"},     {kLines, "lines"},
-                                                      {kCheckerboard, "checkerboard"}, {kColourBars, "bars"},
-                                                      {kLevels, "levels"},   {kText, "text"}};
+    const std::pair<Pattern, const char*> images[] = {
+        {kRamps, "ramps"},       {kLines, "lines"},     {kCheckerboard, "checkerboard"},
+        {kColourBars, "bars"},   {kLevels, "levels"},   {kText, "text"},
+        {kGeometry, "geometry"}, {kGamma, "gamma"},     {kBroadcastBars, "broadcast_bars"},
+    };
     for (auto [pattern, name] : images) {
         const std::string base = std::string("redraw.") + name + "." + SizeName(uhd);
         benchmark::RegisterBenchmark((base + "/gpi").c_str(), BM_Gpi, pattern, uhd)->Unit(benchmark::kMillisecond);

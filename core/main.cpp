@@ -35,9 +35,10 @@ int Render(const Options& o) {
     record.hini = NULLHANDLE;
     if (o.backgroundGiven) record.lBackground = o.background;
     if (o.patternGiven) record.lPattern = o.pattern;
+    if (o.lineColorGiven) record.lLineColor = o.lineColor;
     int rc = 2;
     try {
-        rc = RenderImage(o.renderFile.c_str(), cx, cy, record.lBackground, record.lPattern);
+        rc = RenderImage(o.renderFile.c_str(), cx, cy, record.lBackground, record.lPattern, record.lLineColor);
     } catch (const std::bad_alloc&) {  // while drawing; no file is left behind
         std::fprintf(stderr, "kaldovir: not enough memory to draw an image of %ldx%ld pels\n", long(cx), long(cy));
     }

@@ -13,6 +13,9 @@
 
 namespace {
 
+// An hour an image at most; the timer counts milliseconds in 32 bits anyway.
+constexpr LONG kMaxCycleSeconds = 3600;
+
 bool ParseNumber(std::string_view text, LONG low, LONG high, LONG* value) {
     LONG v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -136,16 +139,31 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
                 return false;
             }
             o->patternGiven = true;
+        } else if (arg == "--line-colour" || arg == "--line-color") {
+            if (!takeValue()) return false;
+            if (!ParseChoice(value, apszLineColor, NUM_LINECOLORS, &o->lineColor)) {
+                *error = std::string(arg) + " takes one of " + Choices(apszLineColor, NUM_LINECOLORS) + ", not " +
+                         pm::host::Quoted(value);
+                return false;
+            }
+            o->lineColorGiven = true;
+        } else if (arg == "--cycle") {
+            if (!takeValue()) return false;
+            if (!ParseNumber(value, 1, kMaxCycleSeconds, &o->cycleSeconds)) {
+                *error = "--cycle takes the seconds each image shows, 1 to " + std::to_string(kMaxCycleSeconds) +
+                         ", not " + pm::host::Quoted(value);
+                return false;
+            }
         } else if (!IsLegacySwitch(argv[i])) {
             unknown.push_back(pm::host::Quoted(argv[i]));
         }
     }
-    if (!o->render && (o->sizeGiven || o->backgroundGiven || o->patternGiven)) {
-        *error = "--size, --background and --pattern go with --render FILE.png";
+    if (!o->render && o->sizeGiven) {
+        *error = "--size goes with --render FILE.png";
         return false;
     }
-    if (o->render && (o->verify || o->listDisplays)) {
-        *error = "--verify and --list-displays go with the display, not with --render";
+    if (o->render && (o->verify || o->listDisplays || o->cycleSeconds)) {
+        *error = "--verify, --list-displays and --cycle go with the display, not with --render";
         return false;
     }
     if (o->render && !unknown.empty()) {
@@ -191,9 +209,10 @@ void PrintRow(const char* name, const std::string& text) {
 
 void PrintUsage() {
     std::printf(
-        "Usage: kaldovir [--display N] [--verify] [--debug]\n"
+        "Usage: kaldovir [--display N] [--verify] [--debug] [--cycle SECONDS] [CHOICE...]\n"
         "       kaldovir --list-displays\n"
-        "       kaldovir --render FILE.png [--size WxH] [--background N|NAME] [--pattern N|NAME]\n"
+        "       kaldovir --render FILE.png [--size WxH] [CHOICE...]\n"
+        "CHOICE: --background N|NAME, --pattern N|NAME, --line-colour N|NAME (the window starts on it)\n"
         "\n"
         "Fills the whole display with a test image, one image pel on every physical pixel.\n"
         "\nOptions:\n");
@@ -206,15 +225,20 @@ void PrintUsage() {
     PrintRow("--size WxH", "size of that image (default: the display's size)");
     PrintRow("--background B", Choices(apszBackground, NUM_BACKGROUNDS) + " (default: the stored choice)");
     PrintRow("--pattern P", Choices(apszPattern, NUM_PATTERNS) + " (default: the stored choice)");
+    PrintRow("--line-colour L", Choices(apszLineColor, NUM_LINECOLORS) + " (default: the stored choice)");
+    PrintRow("--cycle SECONDS", "show each image for SECONDS (1 to " + std::to_string(kMaxCycleSeconds) +
+                                    ") in turn; any key stops");
     PrintRow("--help, --version", "");
     PrintRow("-V, -d, -x", "accepted for compatibility; no effect");
     std::printf("\nKeys and mouse:\n");
     PrintRow("Arrow keys", "shift the image by one pel");
     PrintRow("P, Shift+P", "next, previous pattern");
     PrintRow("B, Shift+B", "next, previous background");
-    PrintRow("Left or right click", "open the settings (background and pattern change at once)");
+    PrintRow("C, Shift+C", "next, previous line colour");
+    PrintRow("S", "start the slideshow (5 seconds an image unless --cycle says); any key stops it");
+    PrintRow("Left or right click", "open the settings (the image changes at once)");
     PrintRow("Esc, Exit", "save the settings and quit");
     std::printf("\nFiles (in the current directory):\n");
-    PrintRow("kaldovir.ini", "the stored background and pattern");
+    PrintRow("kaldovir.ini", "the stored choices (one the command line made only once changed)");
     PrintRow("kaldovir.dbg", "the debug log, with --debug");
 }

@@ -19,6 +19,9 @@ struct Options {
     LONG background = 0;
     bool patternGiven = false;
     LONG pattern = 0;
+    bool lineColorGiven = false;
+    LONG lineColor = 0;
+    LONG cycleSeconds = 0;  // a slideshow at start, 0 for none
     std::string warning;  // one line on what was ignored, when something was
 };
 

@@ -28,6 +28,10 @@ typedef struct _PRGDATA {
     SHORT sBitCount;
     LONG lBackground;
     LONG lPattern;
+    LONG lLineColor;     // 0: white on black, black on the rest; else one of the line colours
+    ULONG flKeepStored;  // KS_* settings the save leaves as stored (chosen on the command line)
+    LONG lCycleSeconds;  // the slideshow's seconds an image from --cycle, 0 for none
+    BOOL fSlideshow;     // the slideshow runs
 } PRGDATA, *PPRGDATA;
 
 extern PPRGDATA pPrgData;

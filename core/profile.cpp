@@ -26,9 +26,12 @@ static void WriteSetting(PCSZ pszKey, LONG lValue) {
 void ReadProfile(void) {
     QuerySetting("PATTERN", &pPrgData->lPattern);
     QuerySetting("BACKGROUND", &pPrgData->lBackground);
+    QuerySetting("LINECOLOUR", &pPrgData->lLineColor);
 }
 
 void SaveProfile(void) {
-    WriteSetting("PATTERN", pPrgData->lPattern);
-    WriteSetting("BACKGROUND", pPrgData->lBackground);
+    ULONG fl = pPrgData->flKeepStored;
+    if (!(fl & KS_PATTERN)) WriteSetting("PATTERN", pPrgData->lPattern);
+    if (!(fl & KS_BACKGROUND)) WriteSetting("BACKGROUND", pPrgData->lBackground);
+    if (!(fl & KS_LINECOLOR)) WriteSetting("LINECOLOUR", pPrgData->lLineColor);
 }

@@ -53,7 +53,7 @@ static void ReleaseCanvas(void) {
     pPrgData->hbmMemory = NULLHANDLE;
 }
 
-int RenderImage(const char* path, LONG cx, LONG cy, LONG background, LONG pattern) {
+int RenderImage(const char* path, LONG cx, LONG cy, LONG background, LONG pattern, LONG lineColor) {
     if (!path || !*path) return ExportFailed("no file name for the image");
     const std::string size = std::to_string(cx) + "x" + std::to_string(cy);
     const LONG max = pm::host::kMaxScreenSide;
@@ -71,6 +71,7 @@ int RenderImage(const char* path, LONG cx, LONG cy, LONG background, LONG patter
     pPrgData->cyScreen = cy;
     pPrgData->lBackground = background;
     pPrgData->lPattern = pattern;
+    pPrgData->lLineColor = lineColor;
 
     int rc = 0;
     CreateBitmaps();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/debuglog.h"
+#include "core/options.h"
 #include "core/prgdata.h"
 #include "core/profile.h"
 #include "resources/kaldovir.h"
@@ -22,9 +23,31 @@ ULONG InitProgram() {
     return 0;
 }
 
+// What the command line chose to start on: shown, but kept out of the
+// profile unless the user changes it (the record's flKeepStored).
+static void TakeStartChoices(int argc, char* argv[]) {
+    Options o;
+    std::string error;
+    if (!ParseOptions(argc, argv, &o, &error)) return;  // the host has said why already
+    if (o.patternGiven) {
+        pPrgData->lPattern = o.pattern;
+        pPrgData->flKeepStored |= KS_PATTERN;
+    }
+    if (o.backgroundGiven) {
+        pPrgData->lBackground = o.background;
+        pPrgData->flKeepStored |= KS_BACKGROUND;
+    }
+    if (o.lineColorGiven) {
+        pPrgData->lLineColor = o.lineColor;
+        pPrgData->flKeepStored |= KS_LINECOLOR;
+    }
+    pPrgData->lCycleSeconds = o.cycleSeconds;
+}
+
 // The legacy switches -V, -d and -x (also with "/") are recognised and do
-// nothing; "--debug" turns the debug log on.
+// nothing; "--debug" turns the debug log on; the start choices are taken.
 void doargs(int* pargc, char* argv[]) {
+    TakeStartChoices(*pargc, argv);
     for (int i = 1; i < *pargc; i++) {
         const char* arg = argv[i];
         if (arg[0] == '-' || arg[0] == '/') {

@@ -5,7 +5,7 @@
 // Full intensity, left to right.
 static const LONG alBarColor[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
 
-static LONG BarRgbAt(LONG x, LONG) { return alBarColor[x * 8 / pPrgData->cxScreen]; }
+static LONG BarRgbAt(LONG x, LONG, const VOID*) { return alBarColor[x * 8 / pPrgData->cxScreen]; }
 
 // Eight bars of equal width over the whole height.
 LONG MakeColorBars(void) {
@@ -22,5 +22,5 @@ LONG MakeColorBars(void) {
         FillArea(hps, x0, 0, x1, cy - 1);
     }
     UseIndexColors(hps);
-    return DrawContrastOutline(BarRgbAt);
+    return DrawContrastOutline(BarRgbAt, nullptr);
 }

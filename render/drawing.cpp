@@ -1,5 +1,6 @@
 #include "render/drawing.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/prgdata.h"
@@ -42,9 +43,9 @@ typedef struct _RUN {
 } RUN;
 
 // The runs of equal contrast colour along n pels from ptl in steps of (dx, dy).
-static void ContrastRuns(PFNRGBAT pfnRgbAt, POINTL ptl, LONG dx, LONG dy, LONG n, std::vector<RUN>* pRuns) {
+static void ContrastRuns(PFNRGBAT pfnRgbAt, const VOID* pv, POINTL ptl, LONG dx, LONG dy, LONG n, std::vector<RUN>* pRuns) {
     for (LONG i = 0; i < n; ++i, ptl.x += dx, ptl.y += dy) {
-        LONG lColor = ContrastColor(pfnRgbAt(ptl.x, ptl.y));
+        LONG lColor = ContrastColor(pfnRgbAt(ptl.x, ptl.y, pv));
         if (i > 0 && pRuns->back().lColor == lColor)
             pRuns->back().ptlTo = ptl;
         else
@@ -52,15 +53,15 @@ static void ContrastRuns(PFNRGBAT pfnRgbAt, POINTL ptl, LONG dx, LONG dy, LONG n
     }
 }
 
-LONG DrawContrastOutline(PFNRGBAT pfnRgbAt) {
+LONG DrawContrastOutline(PFNRGBAT pfnRgbAt, const VOID* pv) {
     HPS hps = pPrgData->hpsMemory;
     LONG cx = pPrgData->cxScreen, cy = pPrgData->cyScreen;
     // bottom and top rows, then the columns between them
     std::vector<RUN> runs;
-    ContrastRuns(pfnRgbAt, {0, 0}, 1, 0, cx, &runs);
-    if (cy > 1) ContrastRuns(pfnRgbAt, {0, cy - 1}, 1, 0, cx, &runs);
-    ContrastRuns(pfnRgbAt, {0, 1}, 0, 1, cy - 2, &runs);
-    if (cx > 1) ContrastRuns(pfnRgbAt, {cx - 1, 1}, 0, 1, cy - 2, &runs);
+    ContrastRuns(pfnRgbAt, pv, {0, 0}, 1, 0, cx, &runs);
+    if (cy > 1) ContrastRuns(pfnRgbAt, pv, {0, cy - 1}, 1, 0, cx, &runs);
+    ContrastRuns(pfnRgbAt, pv, {0, 1}, 0, 1, cy - 2, &runs);
+    if (cx > 1) ContrastRuns(pfnRgbAt, pv, {cx - 1, 1}, 0, 1, cy - 2, &runs);
     for (RUN& run : runs) {
         GpiSetColor(hps, run.lColor);
         GpiMove(hps, &run.ptlFrom);
@@ -85,15 +86,18 @@ BOOL CreateTile(TILE* ptile, LONG cx, LONG cy) {
     bmih.cPlanes = USHORT(alFormats[0]);
     bmih.cBitCount = USHORT(alFormats[1]);
     ptile->hbm = GpiCreateBitmap(ptile->hps, &bmih, 0L, nullptr, nullptr);
+    UseRgbColors(ptile->hps);
     return ptile->hbm != NULLHANDLE && GpiSetBitmap(ptile->hps, ptile->hbm) != HBM_ERROR;
 }
 
-VOID RepeatTile(const TILE* ptile) {
-    LONG cy = pPrgData->cyScreen;
-    // Target lower-left and upper-right (outside), source lower-left; the
-    // last copy hangs below row 0 and is clipped there.
-    for (LONG yTop = cy; yTop > 0; yTop -= ptile->cy) {
-        POINTL aptl[3] = {{0, yTop - ptile->cy}, {ptile->cx, yTop}, {0, 0}};
+VOID RepeatTile(const TILE* ptile) { RepeatTileOver(ptile, 0, pPrgData->cyScreen - 1); }
+
+// Target lower-left and upper-right (outside), source lower-left: the last
+// copy takes the tile's top rows that fit above yBottom.
+VOID RepeatTileOver(const TILE* ptile, LONG yBottom, LONG yTop) {
+    for (LONG yEnd = yTop + 1; yEnd > yBottom; yEnd -= ptile->cy) {
+        LONG yStart = std::max(yBottom, yEnd - ptile->cy);
+        POINTL aptl[3] = {{0, yStart}, {ptile->cx, yEnd}, {0, ptile->cy - (yEnd - yStart)}};
         GpiBitBlt(pPrgData->hpsMemory, ptile->hps, 3L, aptl, ROP_SRCCOPY, BBO_IGNORE);
     }
 }

@@ -5,9 +5,15 @@
 
 #include "pm.h"
 
-// The colour of lBackground, and the one patterns take on it.
-LONG BackgroundColor(void);
+// The colour of lBackground as 0xRRGGBB (the greys have no index in the
+// default table), and the one patterns take on it as an index of that table
+// and as 0xRRGGBB: lLineColor's, or white on black and black on the rest.
+LONG BackgroundRgb(void);
 LONG PatternColor(void);
+LONG PatternRgb(void);
+
+// The grey of the labels in the images of their own colours.
+#define LABEL_RGB 0x808080L
 
 // Where part i of n begins along len pels: the first pel p with
 // p * n / len == i, so every part is len / n pels wide or one more.
@@ -24,17 +30,39 @@ VOID UseIndexColors(HPS hps);
 
 // The outline on the outermost pels of the screen, each pel white where the
 // image under it is dark and black where it is light; pfnRgbAt gives the
-// image's 0xRRGGBB colour at a pel of the screen.
-typedef LONG (*PFNRGBAT)(LONG x, LONG y);
-LONG DrawContrastOutline(PFNRGBAT pfnRgbAt);
+// image's 0xRRGGBB colour at a pel of the screen, from what pv points to.
+typedef LONG (*PFNRGBAT)(LONG x, LONG y, const VOID* pv);
+LONG DrawContrastOutline(PFNRGBAT pfnRgbAt, const VOID* pv);
 
 // The height of a line of the system font, or 0 without one, and the width
 // of cch characters of it in pels.
 LONG TextHeight(HPS hps);
 LONG TextWidth(HPS hps, LONG cch, PCCH pch);
 
+// Labels sized to the screen: each pel of the system font drawn as k x k
+// (so they stay as sharp), k a whole number near a sixtieth of the screen's
+// height over the font's. LabelScale gives k; a label of psz is k times
+// TextWidth by k times TextHeight.
+LONG LabelScale(HPS hps);
+// Draws psz at scale k with its lower-left corner at (x, y), every pel of
+// its box in lRgbFore or lRgbBack.
+VOID DrawLabel(HPS hps, PCSZ psz, LONG x, LONG y, LONG k, LONG lRgbFore, LONG lRgbBack);
+// A label in the pattern colour on a clear patch of the background 2k pels
+// wider on every side: the patch's size (0 by 0 without a font), and the
+// patch drawn on the canvas with its lower-left corner at (x, y).
+SIZEL NoticeSize(PCSZ psz);
+VOID DrawNoticeAt(PCSZ psz, LONG x, LONG y);
+
+// A one-pel circle whose centre may lie between pels. In doubled coordinates
+// (pel (x, y) at (2x, 2y)) the centre is (x2Centre, y2Centre) and the radius
+// d2Radius: a pel is inside when X^2 + Y^2 <= d2Radius^2 + 2 d2Radius from the
+// centre (its centre within half a pel of the radius) and on the circle when
+// one of its four neighbours is not. Drawn in the current colour, clipped to
+// the screen area.
+VOID DrawRing(HPS hps, LONG x2Centre, LONG y2Centre, LONG d2Radius);
+
 // A piece of an image cx by cy pels in the canvas's format, with a space of
-// its own to draw it.
+// its own to draw it, which takes 0xRRGGBB colours.
 typedef struct _TILE {
     HDC hdc;
     HPS hps;
@@ -45,8 +73,10 @@ typedef struct _TILE {
 
 BOOL CreateTile(TILE* ptile, LONG cx, LONG cy);
 // Copies the tile over the screen area of the canvas, its top row on the
-// screen's top row and again every cy rows downward.
+// screen's top row and again every cy rows downward; or over rows yBottom to
+// yTop (both included), its top row on yTop.
 VOID RepeatTile(const TILE* ptile);
+VOID RepeatTileOver(const TILE* ptile, LONG yBottom, LONG yTop);
 // Fills the tile with copies of its lower-left cxSeed by cySeed pels,
 // doubling the copied part across and then down: a few copies in all.
 VOID DoubleOverTile(const TILE* ptile, LONG cxSeed, LONG cySeed);

@@ -4,8 +4,6 @@
 #include "render/drawing.h"
 #include "render/render.h"
 
-static const LONG lLabelColor = 0x808080;
-
 // One half of the screen: rows yBottom to yTop, filled with level lFill,
 // with patches of the sixteen levels from lFirst.
 typedef struct _LEVELROW {
@@ -21,7 +19,7 @@ static void LevelRows(LEVELROW arow[2]) {
     arow[1] = {0, yHalf - 1, 255, 240};
 }
 
-static LONG LevelsRgbAt(LONG, LONG y) {
+static LONG LevelsRgbAt(LONG, LONG y, const VOID*) {
     LEVELROW arow[2];
     LevelRows(arow);
     return y >= arow[0].yBottom ? 0x000000 : 0xFFFFFF;
@@ -53,23 +51,23 @@ static void DrawPatches(HPS hps, const LEVELROW* prow) {
 // boxes, so the canvas is drawn in one pass.
 static void DrawLabels(HPS hps, const LEVELROW* prow) {
     LONG cx = pPrgData->cxScreen;
-    LONG cyText = TextHeight(hps);
-    LONG yLabelTop = PatchBottom(prow) - (cyText / 3 + 1);  // outside, as RECTL tops are
-    if (cyText <= 0 || yLabelTop - cyText <= prow->yBottom) return;
+    LONG k = LabelScale(hps);
+    LONG cyLabel = k * TextHeight(hps);
+    LONG yLabelTop = PatchBottom(prow) - (cyLabel / 3 + 1);  // outside, as RECTL tops are
+    if (cyLabel <= 0 || yLabelTop - cyLabel <= prow->yBottom) return;
     TILE strip;
-    if (CreateTile(&strip, cx, cyText)) {
-        UseRgbColors(strip.hps);
+    if (CreateTile(&strip, cx, cyLabel)) {
         GpiSetColor(strip.hps, prow->lFill * 0x010101);
-        FillArea(strip.hps, 0, 0, cx - 1, cyText - 1);
+        FillArea(strip.hps, 0, 0, cx - 1, cyLabel - 1);
         for (LONG i = 0; i < 16; ++i) {
             LONG x0 = PartStart(i, 16, cx), x1 = PartStart(i + 1, 16, cx);
             CHAR szLevel[4];
             std::snprintf(szLevel, sizeof szLevel, "%d", (int)(prow->lFirst + i));
-            if (TextWidth(strip.hps, -1, szLevel) > x1 - x0) continue;
-            RECTL rcl = {x0, 0, x1, cyText};
-            WinDrawText(strip.hps, -1, szLevel, &rcl, lLabelColor, 0, DT_CENTER | DT_TOP);
+            LONG cxLabel = k * TextWidth(strip.hps, -1, szLevel);
+            if (cxLabel > x1 - x0) continue;
+            DrawLabel(strip.hps, szLevel, x0 + (x1 - x0 - cxLabel) / 2, 0, k, LABEL_RGB, prow->lFill * 0x010101);
         }
-        POINTL aptl[3] = {{0, yLabelTop - cyText}, {cx, yLabelTop}, {0, 0}};
+        POINTL aptl[3] = {{0, yLabelTop - cyLabel}, {cx, yLabelTop}, {0, 0}};
         GpiBitBlt(hps, strip.hps, 3L, aptl, ROP_SRCCOPY, BBO_IGNORE);
     }
     DestroyTile(&strip);
@@ -87,5 +85,5 @@ LONG MakeLevels(void) {
         DrawLabels(hps, &row);
     }
     UseIndexColors(hps);
-    return DrawContrastOutline(LevelsRgbAt);
+    return DrawContrastOutline(LevelsRgbAt, nullptr);
 }

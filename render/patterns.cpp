@@ -26,8 +26,25 @@ static GRIDDIVISORS GridDivisors(LONG cxScreen) {
     }
 }
 
-// White on the black background, black on every other one.
-LONG PatternColor(void) { return pPrgData->lBackground == 0 ? CLR_WHITE : CLR_BLACK; }
+// By line colour index after 0: white, black, red, green, blue.
+typedef struct _LINECOLOR {
+    LONG lIndex;
+    LONG lRgb;
+} LINECOLOR;
+static const LINECOLOR alcLine[] = {
+    {CLR_WHITE, 0xFFFFFF}, {CLR_BLACK, 0x000000}, {CLR_RED, 0xFF0000}, {CLR_GREEN, 0x00FF00}, {CLR_BLUE, 0x0000FF},
+};
+
+// Line colour 0, and any other a damaged profile gives: white on the black
+// background, black on every other one.
+static const LINECOLOR* LineColor(void) {
+    LONG l = pPrgData->lLineColor;
+    if (l >= 1 && l <= LONG(sizeof alcLine / sizeof alcLine[0])) return &alcLine[l - 1];
+    return &alcLine[pPrgData->lBackground == 0 ? 0 : 1];
+}
+
+LONG PatternColor(void) { return LineColor()->lIndex; }
+LONG PatternRgb(void) { return LineColor()->lRgb; }
 
 // The next 16-bit grid position, or FALSE when it would not lie beyond the
 // current one: a step of 0 (spacing below a pel) leaves only the line at 0,
@@ -134,6 +151,15 @@ BOOL ChangePattern(void) {
             break;
         case 9:
             MakeTextLines();
+            break;
+        case 10:
+            MakeGeometry();
+            break;
+        case 11:
+            MakeGamma();
+            break;
+        case 12:
+            MakeBroadcastBars();
             break;
         default:  // 0 is "None"; other values only come from a damaged profile
             break;

@@ -11,21 +11,24 @@
 // The tile with its seed in the background colour.
 static BOOL CreatePatternTile(TILE* ptile) {
     if (!CreateTile(ptile, pPrgData->cxScreen, TILE_ROWS)) return FALSE;
-    GpiSetColor(ptile->hps, BackgroundColor());
+    GpiSetColor(ptile->hps, BackgroundRgb());
     FillArea(ptile->hps, 0, 0, 1, 1);
     return TRUE;
 }
 
 // Pel (x, y) of the seed in the pattern colour.
 static VOID SeedPel(HPS hps, LONG x, LONG y) {
-    GpiSetColor(hps, PatternColor());
+    GpiSetColor(hps, PatternRgb());
     FillArea(hps, x, y, x, y);
 }
 
-static LONG FinishPatternTile(TILE* ptile) {
+static VOID CopyPatternTile(TILE* ptile) {
     DoubleOverTile(ptile, 2, 2);
     RepeatTile(ptile);
     DestroyTile(ptile);
+}
+
+static LONG DrawPatternFrame(void) {
     GpiSetColor(pPrgData->hpsMemory, PatternColor());
     return DrawWindowFrame();
 }
@@ -37,17 +40,23 @@ LONG MakeLines(void) {
         SeedPel(tile.hps, 0, 0);
         SeedPel(tile.hps, 0, 1);
     }
-    return FinishPatternTile(&tile);
+    CopyPatternTile(&tile);
+    return DrawPatternFrame();
 }
 
 // The pattern colour where column plus row from the top is even, so on the
 // screen's upper-left pel: the tile's top row is the screen's and its height
 // is even, so in tile row y where x + y is odd.
-LONG MakeCheckerboard(void) {
+static VOID CopyCheckerboard(void) {
     TILE tile;
     if (CreatePatternTile(&tile)) {
         SeedPel(tile.hps, 1, 0);
         SeedPel(tile.hps, 0, 1);
     }
-    return FinishPatternTile(&tile);
+    CopyPatternTile(&tile);
+}
+
+LONG MakeCheckerboard(void) {
+    CopyCheckerboard();
+    return DrawPatternFrame();
 }

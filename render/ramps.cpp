@@ -5,7 +5,7 @@
 // Level 1 of each band from the top: grey, red, green, blue.
 static const LONG alRampUnit[4] = {0x010101, 0x010000, 0x000100, 0x000001};
 
-static LONG RampRgbAt(LONG x, LONG y) {
+static LONG RampRgbAt(LONG x, LONG y, const VOID*) {
     LONG lBand = (pPrgData->cyScreen - 1 - y) * 4 / pPrgData->cyScreen;
     return x * 256 / pPrgData->cxScreen * alRampUnit[lBand];
 }
@@ -33,5 +33,5 @@ LONG MakeRamps(void) {
         }
     }
     UseIndexColors(hps);
-    return DrawContrastOutline(RampRgbAt);
+    return DrawContrastOutline(RampRgbAt, nullptr);
 }

@@ -21,3 +21,6 @@ LONG MakeCheckerboard(void);
 LONG MakeColorBars(void);
 LONG MakeLevels(void);
 LONG MakeTextLines(void);
+LONG MakeGeometry(void);
+LONG MakeGamma(void);
+LONG MakeBroadcastBars(void);

@@ -49,12 +49,12 @@ static PHRASELINE PhraseLine(HPS hps, const char* pszPhrase, LONG x, LONG xEnd) 
 // The drawn part of the line, its top row at yTop (outside, as RECTL tops are).
 static void DrawLine(HPS hps, const PHRASELINE* pline, LONG yTop, LONG cyText) {
     RECTL rcl = {pline->x, yTop - cyText, pline->xDrawn, yTop};
-    WinDrawText(hps, LONG(pline->s.size()), pline->s.c_str(), &rcl, PatternColor(), 0, DT_LEFT | DT_TOP);
+    WinDrawText(hps, LONG(pline->s.size()), pline->s.c_str(), &rcl, PatternRgb(), 0, DT_LEFT | DT_TOP);
 }
 
 static void FillRows(const TILE* ptile, LONG yBottom, LONG yTop, LONG xRight) {
     if (yBottom >= yTop || xRight <= 0) return;
-    GpiSetColor(ptile->hps, BackgroundColor());
+    GpiSetColor(ptile->hps, BackgroundRgb());
     FillArea(ptile->hps, 0, yBottom, xRight - 1, yTop - 1);
 }
 
@@ -91,7 +91,7 @@ static void DrawLargeLine(const TILE* ptile, const char* pszPhrase, LONG yTop, L
 }
 
 static void DrawRule(HPS hps, LONG y, LONG cx) {
-    GpiSetColor(hps, PatternColor());
+    GpiSetColor(hps, PatternRgb());
     POINTL ptl = {0, y};
     GpiMove(hps, &ptl);
     ptl.x = cx - 1;

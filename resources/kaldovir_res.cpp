@@ -56,10 +56,12 @@ const DialogItem kAboutItems[] = {
 
 const DialogItem kConfigItems[] = {
     {WC_BUTTON, IDB_CONFIG_OK, "OK", kPushButton, 4, 4, 40, 14},
-    {WC_SPINBUTTON, IDS_BACKGROUND, "", kSpinButton, 70, 107, 114, 12},
-    {WC_STATIC, -1, "Background", kLabel, 6, 106, 58, 14},
-    {WC_STATIC, -1, "Pattern", kLabel, 6, 80, 58, 14},
-    {WC_SPINBUTTON, IDS_PATTERN, "", kSpinButton, 70, 81, 114, 12},
+    {WC_SPINBUTTON, IDS_BACKGROUND, "", kSpinButton, 70, 133, 114, 12},
+    {WC_STATIC, -1, "Background", kLabel, 6, 132, 58, 14},
+    {WC_STATIC, -1, "Pattern", kLabel, 6, 106, 58, 14},
+    {WC_SPINBUTTON, IDS_PATTERN, "", kSpinButton, 70, 107, 114, 12},
+    {WC_STATIC, -1, "Line colour", kLabel, 6, 80, 58, 14},
+    {WC_SPINBUTTON, IDS_LINECOLOR, "", kSpinButton, 70, 81, 114, 12},
     {WC_STATIC, -1, "Resolution", kLabel, 6, 57, 58, 14},
     {WC_STATIC, IDT_RESOLUTION, "Text", kLabel, 70, 57, 114, 14},
     {WC_STATIC, -1, "Pixel depth", kLabel, 6, 43, 58, 14},
@@ -68,7 +70,7 @@ const DialogItem kConfigItems[] = {
 
 const DialogTemplate kDialogs[] = {
     {IDD_ABOUT, "Kaldovirer -- About", kDialogFrame, kNoFrameFlags, 52, 53, 194, 75, kAboutItems},
-    {IDD_CONFIG, "Configuration", kDialogFrame, kTitleAndSysMenu, 14, 19, 194, 126, kConfigItems},
+    {IDD_CONFIG, "Configuration", kDialogFrame, kTitleAndSysMenu, 14, 19, 194, 152, kConfigItems},
 };
 
 // Help tables in the system's layout: little-endian USHORTs.

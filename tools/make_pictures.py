@@ -6,15 +6,17 @@ file format (12-byte info headers, BGR colour tables, bottom-up rows padded to
   resources/sun.bmp, resources/sun_bitmap.cpp   bitmap 4000, 64 x 48, 8 bpp
   resources/icon.ico, resources/icon.cpp        pointer 5000, 64 x 64 colour icon
 
-Usage: make_pictures.py [--out DIR] [--preview DIR] [--icon-png FILE]
+Usage: make_pictures.py [--out DIR] [--preview DIR] [--icon-png FILE] [--docs KALDOVIR]
 --preview also writes the pictures as PNGs scaled 4x for looking at them;
 --icon-png writes the icon at its size as the desktop's icon
-(packaging/kaldovir.png).
+(packaging/kaldovir.png); --docs has the program KALDOVIR write the README's
+pictures of the test images into docs/ with --render, at 1024x768.
 """
 import argparse
 import math
 import os
 import struct
+import subprocess
 import zlib
 
 SUN_W, SUN_H = 64, 48
@@ -265,12 +267,40 @@ def png(path, rgb_rows, scale):
                 + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+# ---- the README's pictures of the test images -----------------------------
+
+# File, background, pattern, line colour, each by the number --render takes.
+TEST_IMAGES = [
+    ("pattern-fine-black.png", 0, 1, 0),
+    ("pattern-coarse-red.png", 2, 2, 0),
+    ("pattern-circles-blue.png", 4, 3, 0),
+    ("pattern-ramps.png", 0, 4, 0),
+    ("pattern-lines-black.png", 0, 5, 0),
+    ("pattern-checkerboard-white.png", 1, 6, 0),
+    ("pattern-bars.png", 0, 7, 0),
+    ("pattern-levels.png", 0, 8, 0),
+    ("pattern-text-black.png", 0, 9, 0),
+    ("pattern-geometry-black.png", 0, 10, 0),
+    ("pattern-geometry-grey-red.png", 5, 10, 3),
+    ("pattern-gamma.png", 0, 11, 0),
+    ("pattern-broadcast-bars.png", 0, 12, 0),
+]
+
+
+def test_image_pictures(kaldovir, docs):
+    for name, background, pattern, line_colour in TEST_IMAGES:
+        subprocess.run([kaldovir, "--render", os.path.join(docs, name), "--size", "1024x768",
+                        "--background", str(background), "--pattern", str(pattern),
+                        "--line-colour", str(line_colour)], check=True)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=os.path.join(here, "..", "resources"))
     ap.add_argument("--preview")
     ap.add_argument("--icon-png")
+    ap.add_argument("--docs", metavar="KALDOVIR")
     args = ap.parse_args()
 
     palette, sun = quantise(render_sun(), SUN_COLOURS)
@@ -292,6 +322,8 @@ def main():
         png(os.path.join(args.preview, "icon.png"), icon_rgb, 4)
     if args.icon_png:
         png(args.icon_png, icon_rgb, 1)
+    if args.docs:
+        test_image_pictures(args.docs, os.path.join(here, "..", "docs"))
 
 
 if __name__ == "__main__":

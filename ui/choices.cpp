@@ -1,18 +1,33 @@
 #include "core/prgdata.h"
+#include "core/profile.h"
 #include "render/render.h"
 #include "ui/ui.h"
 
-// Stores the choice and redraws as a change in the settings dialog does.
-VOID SetBackground(LONG lBackground) {
-    pPrgData->lBackground = lBackground;
+// The background, and the pattern over it unless there is none.
+static VOID RedrawOverBackground(void) {
     ChangeBackground();
     if (pPrgData->lPattern != 0) ChangePattern();
 }
 
+// Stores the choice and redraws as a change in the settings dialog does;
+// the user's choice is saved even where the command line made one.
+VOID SetBackground(LONG lBackground) {
+    pPrgData->lBackground = lBackground;
+    pPrgData->flKeepStored &= ~KS_BACKGROUND;
+    RedrawOverBackground();
+}
+
 VOID SetPattern(LONG lPattern) {
     pPrgData->lPattern = lPattern;
+    pPrgData->flKeepStored &= ~KS_PATTERN;
     ChangeBackground();
     ChangePattern();
+}
+
+VOID SetLineColor(LONG lLineColor) {
+    pPrgData->lLineColor = lLineColor;
+    pPrgData->flKeepStored &= ~KS_LINECOLOR;
+    RedrawOverBackground();
 }
 
 // One step through count choices, wrapping at the ends; from a value no

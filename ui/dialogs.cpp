@@ -4,10 +4,15 @@
 #include "resources/kaldovir.h"
 #include "ui/ui.h"
 
-PSZ apszBackground[NUM_BACKGROUNDS] = {(PSZ) "Black", (PSZ) "White", (PSZ) "Red", (PSZ) "Green", (PSZ) "Blue"};
-PSZ apszPattern[NUM_PATTERNS] = {(PSZ) "None",  (PSZ) "Crosshatch 1", (PSZ) "Crosshatch 2", (PSZ) "Circle 1",
-                                 (PSZ) "Ramps", (PSZ) "Lines",        (PSZ) "Checkerboard", (PSZ) "Colour bars",
-                                 (PSZ) "Levels", (PSZ) "Text"};
+PSZ apszBackground[NUM_BACKGROUNDS] = {(PSZ) "Black",     (PSZ) "White",     (PSZ) "Red",
+                                      (PSZ) "Green",     (PSZ) "Blue",      (PSZ) "Grey 50 %",
+                                      (PSZ) "Grey 25 %", (PSZ) "Grey 75 %"};
+PSZ apszPattern[NUM_PATTERNS] = {(PSZ) "None",     (PSZ) "Crosshatch 1",   (PSZ) "Crosshatch 2", (PSZ) "Circle 1",
+                                 (PSZ) "Ramps",    (PSZ) "Lines",          (PSZ) "Checkerboard", (PSZ) "Colour bars",
+                                 (PSZ) "Levels",   (PSZ) "Text",           (PSZ) "Geometry",     (PSZ) "Gamma",
+                                 (PSZ) "Broadcast bars"};
+PSZ apszLineColor[NUM_LINECOLORS] = {(PSZ) "Automatic", (PSZ) "White", (PSZ) "Black",
+                                     (PSZ) "Red",       (PSZ) "Green", (PSZ) "Blue"};
 
 // The index a spin button shows, without taking over what its field holds.
 static LONG QuerySpinIndex(HWND hwnd, ULONG id) {
@@ -25,6 +30,8 @@ MRESULT EXPENTRY ConfigProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinSendDlgItemMsg(hwnd, IDS_BACKGROUND, SPBM_SETCURRENTVALUE, MPFROMLONG(pPrgData->lBackground), MPVOID);
         WinSendDlgItemMsg(hwnd, IDS_PATTERN, SPBM_SETARRAY, MPFROMP(apszPattern), MPFROMLONG(NUM_PATTERNS));
         WinSendDlgItemMsg(hwnd, IDS_PATTERN, SPBM_SETCURRENTVALUE, MPFROMLONG(pPrgData->lPattern), MPVOID);
+        WinSendDlgItemMsg(hwnd, IDS_LINECOLOR, SPBM_SETARRAY, MPFROMP(apszLineColor), MPFROMLONG(NUM_LINECOLORS));
+        WinSendDlgItemMsg(hwnd, IDS_LINECOLOR, SPBM_SETCURRENTVALUE, MPFROMLONG(pPrgData->lLineColor), MPVOID);
         std::snprintf(szBuffer, sizeof szBuffer, "%i x %i", (int)pPrgData->cxScreen, (int)pPrgData->cyScreen);
         WinSetDlgItemText(hwnd, IDT_RESOLUTION, szBuffer);
         std::snprintf(szBuffer, sizeof szBuffer, "%i", (int)pPrgData->sBitCount);
@@ -39,6 +46,8 @@ MRESULT EXPENTRY ConfigProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             SetBackground(QuerySpinIndex(hwnd, IDS_BACKGROUND));
         else if (id == IDS_PATTERN)
             SetPattern(QuerySpinIndex(hwnd, IDS_PATTERN));
+        else if (id == IDS_LINECOLOR)
+            SetLineColor(QuerySpinIndex(hwnd, IDS_LINECOLOR));
         return 0;
     }
 

@@ -25,6 +25,7 @@ static void OnCreate(HWND hwnd) {
     ShowAbout();
     ChangeBackground();
     ChangePattern();
+    if (pPrgData->lCycleSeconds > 0) StartSlideshow(hwnd);
 }
 
 // Copies the update rectangle 1:1 from the canvas.
@@ -45,9 +46,10 @@ static void OnUpdateFrame() {
                     SWP_MOVE | SWP_ACTIVATE);
 }
 
-// P and B step to the next pattern or background, with Shift to the
-// previous one; Ctrl and Alt leave the letters to others.
-static BOOL OnQuickKey(USHORT fsFlags, USHORT usChar) {
+// P, B and C step to the next pattern, background or line colour, with
+// Shift to the previous one; S starts the slideshow. Ctrl and Alt leave
+// the letters to others.
+static BOOL OnQuickKey(HWND hwnd, USHORT fsFlags, USHORT usChar) {
     if (!(fsFlags & KC_CHAR) || (fsFlags & (KC_CTRL | KC_ALT))) return FALSE;
     LONG lStep = (fsFlags & KC_SHIFT) ? -1 : 1;
     switch (usChar) {
@@ -59,6 +61,14 @@ static BOOL OnQuickKey(USHORT fsFlags, USHORT usChar) {
     case 'B':
         SetBackground(StepChoice(pPrgData->lBackground, lStep, NUM_BACKGROUNDS));
         return TRUE;
+    case 'c':
+    case 'C':
+        SetLineColor(StepChoice(pPrgData->lLineColor, lStep, NUM_LINECOLORS));
+        return TRUE;
+    case 's':
+    case 'S':
+        StartSlideshow(hwnd);
+        return TRUE;
     }
     return FALSE;
 }
@@ -66,7 +76,12 @@ static BOOL OnQuickKey(USHORT fsFlags, USHORT usChar) {
 static MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     USHORT fsFlags = SHORT1FROMMP(mp1);
     if (fsFlags & KC_KEYUP) return (MRESULT)0;
-    if (OnQuickKey(fsFlags, SHORT1FROMMP(mp2))) return (MRESULT)1;
+    // Any key stops the slideshow and does nothing else, but Esc still quits.
+    if (pPrgData->fSlideshow) {
+        StopSlideshow(hwnd);
+        if (!(fsFlags & KC_VIRTUALKEY) || SHORT2FROMMP(mp2) != VK_ESC) return (MRESULT)1;
+    }
+    if (OnQuickKey(hwnd, fsFlags, SHORT1FROMMP(mp2))) return (MRESULT)1;
     if (!(fsFlags & KC_VIRTUALKEY)) return (MRESULT)0;
     switch (SHORT2FROMMP(mp2)) {
     case VK_ESC:
@@ -113,6 +128,7 @@ extern "C" MRESULT EXPENTRY PRGWinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
         OnPaint(hwnd);
         return (MRESULT)0;
     case WM_TIMER:
+        if (SHORT1FROMMP(mp1) == TID_SLIDESHOW && pPrgData->fSlideshow) SlideshowStep();
         return (MRESULT)0;
     case WM_CLOSE:
         SaveProfile();
@@ -125,6 +141,7 @@ extern "C" MRESULT EXPENTRY PRGWinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
         return OnChar(hwnd, mp1, mp2);
     case WM_BUTTON1CLICK:
     case WM_BUTTON2CLICK:
+        StopSlideshow(hwnd);
         ShowConfig();
         return (MRESULT)0;
     }

@@ -15,12 +15,23 @@ MRESULT DeselectTheOption(USHORT id);
 MRESULT SetMenuItemText(HWND menu, USHORT item, PSZ text, USHORT flag);
 
 // The names the settings dialog shows; the position is the stored index.
-#define NUM_BACKGROUNDS 5
-#define NUM_PATTERNS 10
+#define NUM_BACKGROUNDS 8
+#define NUM_PATTERNS 13
+#define NUM_LINECOLORS 6
 extern PSZ apszBackground[NUM_BACKGROUNDS];
 extern PSZ apszPattern[NUM_PATTERNS];
+extern PSZ apszLineColor[NUM_LINECOLORS];
 
-// A new choice of background or pattern, drawn at once.
+// A new choice of background, pattern or line colour by the user, drawn at
+// once and saved on exit.
 VOID SetBackground(LONG lBackground);
 VOID SetPattern(LONG lPattern);
+VOID SetLineColor(LONG lLineColor);
 LONG StepChoice(LONG lValue, LONG lStep, LONG lCount);
+
+// The slideshow: the next image every lCycleSeconds (by the main window's
+// timer TID_SLIDESHOW) until stopped.
+#define TID_SLIDESHOW 1
+VOID StartSlideshow(HWND hwnd);
+VOID StopSlideshow(HWND hwnd);
+VOID SlideshowStep(void);

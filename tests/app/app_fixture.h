@@ -116,8 +116,8 @@ protected:
     }
 
     // The main window showing the image with its client's corner at (x, y).
-    model::Screen Showing(LONG background, LONG pattern, LONG x = 0, LONG y = 0) const {
-        return model::Screen(cx_, cy_).MainWindow(model::Image{cx_, cy_, background, pattern}, x, y);
+    model::Screen Showing(LONG background, LONG pattern, LONG lineColour = 0, LONG x = 0, LONG y = 0) const {
+        return model::Screen(cx_, cy_).MainWindow(model::Image{cx_, cy_, background, pattern, lineColour}, x, y);
     }
 
     void ExpectScreen(const model::Screen& want, const std::string& what) const {

@@ -2,6 +2,7 @@
 // composed screen.
 #include "app_fixture.h"
 #include "gpi/target.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ protected:
     // The screen shows the image: against the model where it has one,
     // else against the canvas as it is now, pel for pel.
     void ExpectImageOnScreen() {
-        if (pPrgData->lPattern < 8) {
-            ExpectScreen(Showing(pPrgData->lBackground, pPrgData->lPattern), "the image");
+        if (pPrgData->lPattern != 8 && pPrgData->lPattern != 9) {
+            ExpectScreen(Showing(pPrgData->lBackground, pPrgData->lPattern, pPrgData->lLineColor), "the image");
             return;
         }
         const auto canvas = pm::gpi::BitmapSurface(pPrgData->hbmMemory);
@@ -29,53 +30,60 @@ protected:
     }
 };
 
-// P and B step the pattern and the background as the spin buttons do,
-// wrapping at both ends, the image redrawn at once; the choice is saved.
-TEST_F(ImageKeys, PAndBStepThroughPatternsAndBackgroundsWithShiftBack) {
+// P, B and C step the pattern, the background and the line colour as the
+// spin buttons do, wrapping at both ends, the image redrawn at once; the
+// choice is saved.
+TEST_F(ImageKeys, PBAndCStepThroughTheChoicesWithShiftBack) {
     Store(0, 3);  // Circle 1 on Black
     StartPastAbout();
+    const LONG last = NUM_PATTERNS - 1;
     struct Step {
         USHORT ch, kc;
-        LONG background, pattern;
+        LONG background, pattern, lineColor;
     } steps[] = {
-        {'p', 0, 0, 4},
-        {'P', KC_SHIFT, 0, 3},
-        {'P', 0, 0, 4},  // with Caps Lock: Shift decides, not the letter's case
-        {'p', 0, 0, 5},
-        {'p', 0, 0, 6},
-        {'p', 0, 0, 7},
-        {'p', 0, 0, 8},
-        {'p', 0, 0, 9},
-        {'p', 0, 0, 0},  // past the last: None
-        {'P', KC_SHIFT, 0, 9},
-        {'B', KC_SHIFT, 4, 9},  // before Black: Blue
-        {'b', 0, 0, 9},
-        {'b', 0, 1, 9},
-        {'p', KC_CTRL, 1, 9},  // with Ctrl or Alt the letters are not ours
-        {'B', KC_SHIFT | KC_ALT, 1, 9},
+        {'p', 0, 0, 4, 0},
+        {'P', KC_SHIFT, 0, 3, 0},
+        {'P', 0, 0, 4, 0},  // with Caps Lock: Shift decides, not the letter's case
+        {'P', KC_SHIFT, 0, 3, 0},
+        {'P', KC_SHIFT, 0, 2, 0},
+        {'P', KC_SHIFT, 0, 1, 0},
+        {'P', KC_SHIFT, 0, 0, 0},
+        {'P', KC_SHIFT, 0, last, 0},  // before None: the last
+        {'p', 0, 0, 0, 0},
+        {'P', KC_SHIFT, 0, last, 0},
+        {'B', KC_SHIFT, NUM_BACKGROUNDS - 1, last, 0},  // before Black: the last grey
+        {'b', 0, 0, last, 0},
+        {'b', 0, 1, last, 0},
+        {'c', 0, 1, last, 1},
+        {'C', KC_SHIFT, 1, last, 0},
+        {'C', KC_SHIFT, 1, last, NUM_LINECOLORS - 1},
+        {'p', KC_CTRL, 1, last, NUM_LINECOLORS - 1},  // with Ctrl or Alt the letters are not ours
+        {'B', KC_SHIFT | KC_ALT, 1, last, NUM_LINECOLORS - 1},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(1, char(s.ch)) + " flags " + std::to_string(s.kc));
         Key(0, s.ch, s.kc);
         EXPECT_EQ(pPrgData->lBackground, s.background);
         EXPECT_EQ(pPrgData->lPattern, s.pattern);
+        EXPECT_EQ(pPrgData->lLineColor, s.lineColor);
         ExpectImageOnScreen();
     }
     Key(VK_ESC);
     EXPECT_EQ(Finish(), 0);
     EXPECT_EQ(Stored("BACKGROUND"), 1);
-    EXPECT_EQ(Stored("PATTERN"), 9);
+    EXPECT_EQ(Stored("PATTERN"), last);
+    EXPECT_EQ(Stored("LINECOLOUR"), NUM_LINECOLORS - 1);
 }
 
 // A value no list holds, from a damaged profile: the keys go to the first
 // or the last choice.
 TEST_F(ImageKeys, FromAnUnknownChoiceTheKeysGoToAnEnd) {
-    Store(7, 42);
+    Store(99, 42);
     StartPastAbout();
     Key(0, 'p');
     EXPECT_EQ(pPrgData->lPattern, 0);
     Key(0, 'B', KC_SHIFT);
-    EXPECT_EQ(pPrgData->lBackground, 4);
+    EXPECT_EQ(pPrgData->lBackground, NUM_BACKGROUNDS - 1);
     ExpectImageOnScreen();
 }
 

@@ -73,9 +73,9 @@ TEST_F(MainWindow, EachArrowShiftsTheWholeImageOnePelWithoutRedrawingIt) {
         Key(c.vk);
         EXPECT_EQ(pPrgData->xClient, c.once.x);
         EXPECT_EQ(pPrgData->yClient, c.once.y);
-        ExpectScreen(Showing(3, 2, c.once.x, c.once.y), "after one press");
+        ExpectScreen(Showing(3, 2, 0, c.once.x, c.once.y), "after one press");
         Key(c.vk);
-        ExpectScreen(Showing(3, 2, c.twice.x, c.twice.y), "after two presses");
+        ExpectScreen(Showing(3, 2, 0, c.twice.x, c.twice.y), "after two presses");
         Key(VK_ESC);
         EXPECT_EQ(Finish(), 0);
     }

@@ -1,16 +1,21 @@
 // The settings dialog of the running program, opened with a click on the
 // image: its controls read through the window system, the image behind it
 // compared with the screen model.
+#include <iterator>
+
 #include "app_fixture.h"
 #include "resources/kaldovir.h"
 
 namespace {
 
-const char* const kBackgrounds[] = {"Black", "White", "Red", "Green", "Blue"};
-const char* const kPatterns[] = {"None",  "Crosshatch 1", "Crosshatch 2", "Circle 1",    "Ramps",
-                                 "Lines", "Checkerboard", "Colour bars",  "Levels",      "Text"};
-// The model draws no text: Levels (8) and Text (9) are checked in tests/render.
-bool Modelled(LONG pattern) { return pattern < 8; }
+const char* const kBackgrounds[] = {"Black", "White", "Red", "Green", "Blue", "Grey 50 %", "Grey 25 %", "Grey 75 %"};
+const char* const kPatterns[] = {"None",  "Crosshatch 1", "Crosshatch 2", "Circle 1", "Ramps",
+                                 "Lines", "Checkerboard", "Colour bars",  "Levels",   "Text",
+                                 "Geometry", "Gamma", "Broadcast bars"};
+const char* const kLineColours[] = {"Automatic", "White", "Black", "Red", "Green", "Blue"};
+const LONG kBackgroundCount = LONG(std::size(kBackgrounds)), kPatternCount = LONG(std::size(kPatterns));
+// The model draws neither the Levels (8) nor the Text (9) image: tests/render checks them.
+bool Modelled(LONG pattern) { return pattern != 8 && pattern != 9; }
 
 }  // namespace
 
@@ -45,19 +50,24 @@ protected:
         return text;
     }
 
-    // The record holds the choice, both spin buttons show it, and the image
+    // The record holds the choice, the spin buttons show it, and the image
     // behind the dialog shows it wherever the dialog leaves it free.
-    void ExpectChoice(LONG background, LONG pattern) const {
-        SCOPED_TRACE(testing::Message() << "background " << background << ", pattern " << pattern);
+    void ExpectChoice(LONG background, LONG pattern, LONG lineColour = 0) const {
+        SCOPED_TRACE(testing::Message() << "background " << background << ", pattern " << pattern << ", line colour "
+                                        << lineColour);
         EXPECT_EQ(pPrgData->lBackground, background);
         EXPECT_EQ(pPrgData->lPattern, pattern);
+        EXPECT_EQ(pPrgData->lLineColor, lineColour);
         EXPECT_EQ(SpinIndex(IDS_BACKGROUND), background);
         EXPECT_EQ(SpinText(IDS_BACKGROUND), kBackgrounds[background]);
         EXPECT_EQ(SpinIndex(IDS_PATTERN), pattern);
         EXPECT_EQ(SpinText(IDS_PATTERN), kPatterns[pattern]);
+        EXPECT_EQ(SpinIndex(IDS_LINECOLOR), lineColour);
+        EXPECT_EQ(SpinText(IDS_LINECOLOR), kLineColours[lineColour]);
         if (!Modelled(pattern)) return;
         const model::DialogPlace place = model::SettingsDialog();
-        ExpectScreen(Showing(background, pattern).Dialog(place.rect, place.spot), "the dialog over the image");
+        ExpectScreen(Showing(background, pattern, lineColour).Dialog(place.rect, place.spot),
+                     "the dialog over the image");
     }
 
     HWND dialog_ = NULLHANDLE;
@@ -94,27 +104,43 @@ TEST_F(SettingsDialog, OpensOverTheImageOwnedByTheFrameWithTheScreenAndTheStored
     }
 }
 
-TEST_F(SettingsDialog, BackgroundOffersFiveColoursInOrderEachRedrawingThePattern) {
+TEST_F(SettingsDialog, BackgroundOffersItsColoursInOrderEachRedrawingThePattern) {
     Open(0, 3);
     Key(VK_TAB);  // from OK to the background
-    for (LONG step = 1; step <= 5; ++step) {
+    for (LONG step = 1; step <= kBackgroundCount; ++step) {
         Key(VK_UP);
-        ExpectChoice(step % 5, 3);
+        ExpectChoice(step % kBackgroundCount, 3);
     }
     Key(VK_DOWN);
-    ExpectChoice(4, 3);
+    ExpectChoice(kBackgroundCount - 1, 3);
 }
 
-TEST_F(SettingsDialog, PatternOffersTenChoicesInOrder) {
+TEST_F(SettingsDialog, PatternOffersEveryImageInOrder) {
     Open(2, 0);
     Key(VK_TAB);
     Key(VK_TAB);  // on to the pattern
-    for (LONG step = 1; step <= 10; ++step) {
+    for (LONG step = 1; step <= kPatternCount; ++step) {
         Key(VK_UP);
-        ExpectChoice(2, step % 10);
+        ExpectChoice(2, step % kPatternCount);
     }
     Key(VK_DOWN);
-    ExpectChoice(2, 9);
+    ExpectChoice(2, kPatternCount - 1);
+}
+
+// The line colour redraws the pattern in it; with no pattern it changes
+// nothing on the screen.
+TEST_F(SettingsDialog, LineColourOffersTheAutomaticRuleThenFiveColours) {
+    Open(3, 1);
+    for (int i = 0; i < 3; ++i) Key(VK_TAB);  // on to the line colour
+    for (LONG step = 1; step <= 6; ++step) {
+        Key(VK_UP);
+        ExpectChoice(3, 1, step % 6);
+    }
+    Key(VK_DOWN);
+    ExpectChoice(3, 1, 5);
+    for (int i = 0; i < 3; ++i) Key(VK_TAB);  // round to the pattern
+    Key(VK_DOWN);
+    ExpectChoice(3, 0, 5);
 }
 
 TEST_F(SettingsDialog, OkLeavesTheNewImageAndSavesNothingBeforeTheProgramCloses) {
@@ -122,6 +148,7 @@ TEST_F(SettingsDialog, OkLeavesTheNewImageAndSavesNothingBeforeTheProgramCloses)
     Key(VK_TAB);
     Key(VK_UP);
     ExpectChoice(2, 2);
+    Key(VK_TAB);
     Key(VK_TAB);
     Key(VK_TAB);    // round to OK
     Key(VK_SPACE);  // which Space presses

@@ -30,17 +30,21 @@ protected:
 };
 
 TEST_F(RenderChoice, StoredChoiceIsDrawnUnlessAnOptionNamesAnother) {
-    const std::string profile = "[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\nPATTERN = hex:01 00 00 00\n";
+    const std::string profile =
+        "[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\nLINECOLOUR = hex:05 00 00 00\nPATTERN = hex:01 00 00 00\n";
     WriteFile(dir_ / "kaldovir.ini", profile);
     Result r = Run({"--render", "stored.png", "--size", "160x120"});
     ASSERT_EQ(r.status, 0) << r.err;
-    ExpectImage("stored.png", {160, 120, 2, 1});
+    ExpectImage("stored.png", {160, 120, 2, 1, 5});
+    r = Run({"--render", "lines.png", "--size", "160x120", "--line-colour", "white"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ExpectImage("lines.png", {160, 120, 2, 1, 1});
     r = Run({"--render", "given.png", "--size", "160x120", "--background", "blue"});
     ASSERT_EQ(r.status, 0) << r.err;
-    ExpectImage("given.png", {160, 120, 4, 1});
-    r = Run({"--render", "both.png", "--size", "160x120", "--background", "0", "--pattern", "3"});
+    ExpectImage("given.png", {160, 120, 4, 1, 5});
+    r = Run({"--render", "all.png", "--size", "160x120", "--background", "0", "--pattern", "3", "--line-colour", "0"});
     ASSERT_EQ(r.status, 0) << r.err;
-    ExpectImage("both.png", {160, 120, 0, 3});
+    ExpectImage("all.png", {160, 120, 0, 3, 0});
     EXPECT_EQ(ReadAll(dir_ / "kaldovir.ini"), profile) << "an export stores nothing";
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The keys that move and change the image, end to end: the real binary on
 # Xvfb driven by xdotool, each screen compared pel for pel with what
-# `kaldovir --render` writes for the same choice.
+# `kaldovir --render` writes for the same choice; P steps through every image.
 #   run_images_e2e.sh BUILD_DIR WIDTH HEIGHT DEPTH
 set -euo pipefail
 
@@ -21,10 +21,10 @@ fail() {
     exit 1
 }
 
-# reference NAME BACKGROUND PATTERN: the exported image as raw RGB.
+# reference NAME BACKGROUND PATTERN [LINE_COLOUR]: the exported image as raw RGB.
 reference() {
-    "$kaldovir" --render "$work/$1.png" --size "${W}x$H" --background "$2" --pattern "$3" 2>"$work/render.err" ||
-        fail "--render $2 $3 failed"
+    "$kaldovir" --render "$work/$1.png" --size "${W}x$H" --background "$2" --pattern "$3" --line-colour "${4:-0}" \
+        2>"$work/render.err" || fail "--render $2 $3 ${4:-0} failed"
     "$convert" "$work/$1.png" -depth 8 "rgb:$work/$1.rgb"
 }
 
@@ -67,12 +67,16 @@ quit_app() {
     [ "$status" = 0 ] || fail "the program exited with status $status"
 }
 
+# Every image on Black, as many as --pattern takes by number.
+patterns=0
+while "$kaldovir" --render "$work/probe.png" --size 8x8 --pattern "$patterns" 2>/dev/null; do
+    reference "pattern$patterns" 0 "$patterns"
+    patterns=$((patterns + 1))
+done
+[ "$patterns" -ge 13 ] || fail "--pattern took only $patterns images"
 reference circles 0 3
-reference ramps 0 4
-reference lines 0 5
-reference checkerboard 0 6
-reference bars 0 7
-reference bars-blue 4 7
+reference circles-grey 7 3
+reference circles-grey-white 7 3 1
 
 start_xvfb "$depth" || fail "Xvfb did not start"
 
@@ -85,15 +89,19 @@ for arrow in "Right 1 0" "Left -1 0" "Up 0 1" "Down 0 -1"; do
     quit_app
 done
 
-# P four times from Circle 1, then Shift+B from Black; Esc saves the choice.
+# P through every image from Circle 1 round to it again, then Shift+B from
+# Black to the last grey and C to white lines; Esc saves the choice.
 start
-for image in ramps lines checkerboard bars; do
+for ((i = 1; i <= patterns; i++)); do
     DISPLAY=$disp xdotool key p
-    expect "$image"
+    expect "pattern$(((3 + i) % patterns))"
 done
 DISPLAY=$disp xdotool key shift+b
-expect bars-blue
+expect circles-grey
+DISPLAY=$disp xdotool key c
+expect circles-grey-white
 quit_app
-grep -Eq '^BACKGROUND *= *hex:04 00 00 00' "$work/run/kaldovir.ini" || fail "profile: $(cat "$work/run/kaldovir.ini")"
-grep -Eq '^PATTERN *= *hex:07 00 00 00' "$work/run/kaldovir.ini" || fail "profile: $(cat "$work/run/kaldovir.ini")"
-echo "${W}x${H}x$depth: arrows move one pel, P and Shift+B show the exported images, choice stored"
+for line in 'BACKGROUND *= *hex:07 00 00 00' 'PATTERN *= *hex:03 00 00 00' 'LINECOLOUR *= *hex:01 00 00 00'; do
+    grep -Eq "^$line" "$work/run/kaldovir.ini" || fail "profile: $(cat "$work/run/kaldovir.ini")"
+done
+echo "${W}x${H}x$depth: arrows move one pel, P shows each of the $patterns exported images, Shift+B and C too, choice stored"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Natively on Wayland (a headless sway): the presented frame is, pel for pel,
 # what --render draws at the output's physical size, at output scale 1 and 2
-# and on the second of two outputs with --display 1; --list-displays names
+# and on the second of two outputs with --display 1, and after each P through
+# every image; --list-displays names
 # the outputs with their scales. At scale 1.5 (sway has no fractional-scale
 # protocol) and through Xwayland on the scaled output the program says in
 # one line that pels do not map 1:1; through Xwayland at scale 1 the frame
@@ -72,6 +73,27 @@ start_sway ${W}x$H 1 || fail "sway did not start"
 render scale1
 exact_run scale1 $W $H HEADLESS-1
 echo "$context: the frame is the --render image, pel for pel"
+
+# P from Crosshatch 1 through every image, round to it again, each exact.
+context="P through every image"
+patterns=0
+while (cd "$work" && "$kaldovir" --render probe.png --size 8x8 --pattern "$patterns") 2>/dev/null; do
+    render "pattern$patterns" --pattern "$patterns"
+    patterns=$((patterns + 1))
+done
+[ "$patterns" -ge 13 ] || fail "--pattern took only $patterns images"
+run_wayland
+poll 20 not_image scale1 $W $H HEADLESS-1 || fail "no About box"
+wkey Return
+poll 20 shows_render scale1 $W $H HEADLESS-1 || fail "the screen is not the image: $(head -3 "$work/diff.err")"
+for ((i = 1; i <= patterns; i++)); do
+    wkey p
+    name="pattern$(((1 + i) % patterns))"
+    poll 20 shows_render "$name" $W $H HEADLESS-1 || fail "P: the screen is not $name: $(head -3 "$work/diff.err")"
+done
+wkey Escape
+expect_end 0
+echo "$context: each of the $patterns images is the --render image, pel for pel"
 
 context="output scale 2"
 swaymsg output HEADLESS-1 scale 2 >/dev/null

@@ -25,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 const std::string kOld = "[KALDOVIR]\nBACKGROUND = hex:01 00 00 00\nPATTERN = hex:02 00 00 00\n";
-const std::string kNew = "[KALDOVIR]\nBACKGROUND = hex:04 00 00 00\nPATTERN = hex:03 00 00 00\n";
+const std::string kNew =
+    "[KALDOVIR]\nBACKGROUND = hex:04 00 00 00\nLINECOLOUR = hex:00 00 00 00\nPATTERN = hex:03 00 00 00\n";
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -83,7 +83,7 @@ std::string Compare(const Screen& want, int depth, RgbAt rgbAt) {
 }  // namespace
 
 // Below the OK button's row, right of it: bare face.
-DialogPlace SettingsDialog() { return Place(14, 19, 194, 126, true, 120, 10); }
+DialogPlace SettingsDialog() { return Place(14, 19, 194, 152, true, 120, 10); }
 // Between the left sun and the OK button.
 DialogPlace AboutDialog() { return Place(52, 53, 194, 75, false, 60, 10); }
 

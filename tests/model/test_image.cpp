@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <string>
+
+#include "model/image_rules.h"
+#include "model/label_model.h"
 
 namespace model {
 namespace {
@@ -87,7 +91,7 @@ uint32_t ColourBars(const Image& image, LONG x, LONG) {
 }
 
 // By pattern index; 0 is the bare background. Levels (8) and Text (9)
-// carry text, which the model does not draw.
+// are modelled in tests/render, where their text is read.
 const PatternModel kPatterns[] = {
     {nullptr, false},
     {FineGrid, true},
@@ -97,11 +101,23 @@ const PatternModel kPatterns[] = {
     {Lines, true},
     {Checkerboard, true},
     {nullptr, false, ColourBars},
+    {nullptr, false},
+    {nullptr, false},
+    {Geometry, true},
+    {nullptr, false, Gamma},
+    {nullptr, false, BroadcastBars},
 };
 
+// The five colours, then grey at 50, 25 and 75 % of 255, rounded.
 uint32_t BackgroundRgb(LONG index) {
-    const uint32_t colours[] = {kBlack, kWhite, kRed, kGreen, kBlue};
+    const uint32_t colours[] = {kBlack, kWhite, kRed, kGreen, kBlue, 0x808080, 0x404040, 0xBFBFBF};
     return colours[index];
+}
+
+uint32_t PatternRgb(const Image& image) {
+    const uint32_t colours[] = {kWhite, kBlack, kRed, kGreen, kBlue};
+    if (image.lineColor >= 1 && image.lineColor <= 5) return colours[image.lineColor - 1];
+    return image.background == 0 ? kWhite : kBlack;
 }
 
 // One pel inside the screen area's edge.
@@ -129,7 +145,7 @@ uint32_t ImageRgb(const Image& image, LONG x, LONG y) {
     if (!p.rule) return background;
     const bool drawn = p.rule(image, x, y) || (p.outlined && OnOutline(image, x, y));
     if (!drawn) return background;
-    return image.background == 0 ? kWhite : kBlack;
+    return PatternRgb(image);
 }
 
 }  // namespace model

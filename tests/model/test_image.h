@@ -15,10 +15,11 @@ inline constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0xFF0000,
 struct Image {
     LONG cx, cy;  // the screen
     LONG background, pattern;
+    LONG lineColor = 0;  // 0 automatic, then white, black, red, green, blue
 };
 
 // Canvas pel (x, y) for 0 <= x <= cx and 0 <= y <= cy, as 0xRRGGBB. The
-// background index must be one of the five offered; a pattern index without
+// background index must be one of the eight offered; a pattern index without
 // a rule leaves the bare background.
 uint32_t ImageRgb(const Image& image, LONG x, LONG y);
 

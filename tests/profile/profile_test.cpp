@@ -33,18 +33,35 @@ protected:
     static void End() { pm::prf::EndOfProgram(); }
 };
 
-TEST_F(Settings, FirstRunStartsAtZeroAndSavingKeepsBoth) {
+TEST_F(Settings, FirstRunStartsAtZeroAndSavingKeepsAll) {
     Start();
     EXPECT_EQ(record_.lPattern, 0);
     EXPECT_EQ(record_.lBackground, 0);
+    EXPECT_EQ(record_.lLineColor, 0);
     record_.lPattern = 3;
     record_.lBackground = 2;
+    record_.lLineColor = 4;
     SaveProfile();
     End();
-    EXPECT_EQ(ReadAll("kaldovir.ini"), "[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\nPATTERN = hex:03 00 00 00\n");
+    EXPECT_EQ(ReadAll("kaldovir.ini"),
+              "[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\nLINECOLOUR = hex:04 00 00 00\nPATTERN = hex:03 00 00 00\n");
     Start();
     EXPECT_EQ(record_.lPattern, 3);
     EXPECT_EQ(record_.lBackground, 2);
+    EXPECT_EQ(record_.lLineColor, 4);
+}
+
+// Settings the command line chose are left as stored; the others are saved.
+TEST_F(Settings, SettingsKeptAsStoredAreNotWritten) {
+    WriteFile("kaldovir.ini", "[KALDOVIR]\nBACKGROUND = hex:01 00 00 00\nPATTERN = hex:02 00 00 00\n");
+    Start();
+    record_.lPattern = 7;
+    record_.lBackground = 4;
+    record_.lLineColor = 3;
+    record_.flKeepStored = KS_PATTERN | KS_LINECOLOR;
+    SaveProfile();
+    End();
+    EXPECT_EQ(ReadAll("kaldovir.ini"), "[KALDOVIR]\nBACKGROUND = hex:04 00 00 00\nPATTERN = hex:02 00 00 00\n");
 }
 
 TEST_F(Settings, ValuesOutsideTheRangesComeBackAsTheyAre) {
@@ -53,7 +70,7 @@ TEST_F(Settings, ValuesOutsideTheRangesComeBackAsTheyAre) {
     record_.lBackground = 0x12345678;
     SaveProfile();
     End();
-    EXPECT_NE(ReadAll("kaldovir.ini").find("BACKGROUND = hex:78 56 34 12\nPATTERN = hex:ff ff ff ff\n"),
+    EXPECT_NE(ReadAll("kaldovir.ini").find("BACKGROUND = hex:78 56 34 12\nLINECOLOUR = hex:00 00 00 00\nPATTERN = hex:ff ff ff ff\n"),
               std::string::npos);
     Start();
     EXPECT_EQ(record_.lPattern, -1);

@@ -40,7 +40,8 @@ TEST_F(CanvasTest, BackgroundFillsScreenPlusOneAndNothingElse) {
     struct Case {
         LONG index;
         uint32_t rgb;
-    } cases[] = {{0, kBlack}, {1, kWhite}, {2, kRed}, {3, kGreen}, {4, kBlue}};
+    } cases[] = {{0, kBlack},   {1, kWhite},   {2, kRed},     {3, kGreen},
+                 {4, kBlue},    {5, 0x808080}, {6, 0x404040}, {7, 0xBFBFBF}};
     for (const Case& c : cases) {
         Draw(640, 480, c.index, 0);
         ASSERT_EQ(FullColumns(c.rgb).size(), 641u) << "background " << c.index;
@@ -64,7 +65,7 @@ TEST_F(CanvasTest, Rgb565CanvasShowsSameImage) {
 
 // No pattern, or an index no dialog offers: the bare fill, without outline.
 TEST_F(CanvasTest, NoPatternLeavesBareFill) {
-    for (LONG pattern : {0, 10, -1, 1000}) {
+    for (LONG pattern : {0, 99, -1, 1000}) {
         Draw(64, 48, 3, pattern);
         EXPECT_EQ(FullColumns(kGreen).size(), 65u) << "pattern " << pattern;
         EXPECT_EQ(FullRows(kGreen).size(), 49u) << "pattern " << pattern;
@@ -72,13 +73,14 @@ TEST_F(CanvasTest, NoPatternLeavesBareFill) {
     }
 }
 
-// A damaged profile's background: a grey on which the black pattern shows.
-TEST_F(CanvasTest, UnknownBackgroundIsGreyUnderBlackPattern) {
-    for (LONG background : {5, -1, 0x7FFFFFFF}) {
+// A damaged profile's background: a colour no offered background has, on
+// which the black pattern shows.
+TEST_F(CanvasTest, UnknownBackgroundIsNoneOfTheOfferedUnderBlackPattern) {
+    const uint32_t offered[] = {kBlack, kWhite, kRed, kGreen, kBlue, 0x808080, 0x404040, 0xBFBFBF};
+    for (LONG background : {8, -1, 0x7FFFFFFF}) {
         Draw(64, 48, background, 1);
         uint32_t fill = At(1, 1);
-        uint32_t r = fill >> 16, g = (fill >> 8) & 0xFF, b = fill & 0xFF;
-        EXPECT_TRUE(r == g && g == b && r > 0x40 && r < 0xE0) << std::hex << fill;
+        for (uint32_t rgb : offered) EXPECT_NE(fill, rgb) << "background " << background;
         EXPECT_EQ(At(0, 10), kBlack) << "pattern in black";
     }
 }

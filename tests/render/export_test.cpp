@@ -25,7 +25,7 @@ protected:
 // pels, so the rows of lines tell top from bottom (row 49 is the outline).
 TEST_F(ExportTest, WritesScreenAreaTopRowFirst) {
     fs::path out = dir / "coarse.png";
-    ASSERT_EQ(RenderImage(out.c_str(), 70, 50, 2, 2), 0);
+    ASSERT_EQ(RenderImage(out.c_str(), 70, 50, 2, 2, 0), 0);
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -59,7 +59,7 @@ TEST_F(ExportTest, FailuresExitTwoWithOneLineAndNoFile) {
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(RenderImage(c.path.c_str(), c.cx, c.cy, 0, 1), 2) << c.what;
+        EXPECT_EQ(RenderImage(c.path.c_str(), c.cx, c.cy, 0, 1, 0), 2) << c.what;
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err.rfind("kaldovir: ", 0), 0u) << c.what << ": " << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;

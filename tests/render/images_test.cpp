@@ -5,6 +5,7 @@
 
 #include "canvas_fixture.h"
 #include "display/headless/headless.h"
+#include "model/label_model.h"
 #include "model/test_image.h"
 #include "text/text.h"
 
@@ -259,7 +260,8 @@ TEST_P(LevelsTest, PatchesOnBlackAndWhiteWithTheirLevelsUnder) {
     DrawOn(s, 1, kLevels);
     ASSERT_FALSE(HasFatalFailure());
     const uint32_t grey = Shown(0x808080, s.rgb565);
-    const LONG cyText = pm::text::Metrics().height;
+    const LONG k = model::LabelScale(s.cy);  // the labels' scale: font pels drawn k x k
+    const LONG cyText = k * pm::text::Metrics().height;
     LONG yHalf = s.cy - s.cy / 2;  // lowest row of the upper half
     struct Half {
         LONG bottom, top, fill, first;
@@ -286,8 +288,12 @@ TEST_P(LevelsTest, PatchesOnBlackAndWhiteWithTheirLevelsUnder) {
                 if (OnOutline(x, y)) want = model::Contrasting(fill);
                 uint32_t got = At(x, y);
                 bool inLabel = labelRows && y < labelTop && y >= labelTop - cyText && !inPatch && !OnOutline(x, y);
-                if (inLabel && got == grey) {
-                    ++greyPels[h * 16 + slot];
+                // the level at k times the font's size, centred in its slot
+                const std::string text = std::to_string(half.first + slot);
+                const LONG left = slotStart + (slotWidth[slot] - model::LabelWidth(text, k)) / 2;
+                if (inLabel && model::LabelInk(text, k, x - left, y - (labelTop - cyText))) {
+                    if (got == grey) ++greyPels[h * 16 + slot];
+                    else ASSERT_EQ(got, fill) << "label pel " << x << ", " << y;  // a label left out
                     continue;
                 }
                 ASSERT_EQ(got, want) << "pel " << x << ", " << y;
@@ -295,7 +301,7 @@ TEST_P(LevelsTest, PatchesOnBlackAndWhiteWithTheirLevelsUnder) {
     }
     for (int i = 0; i < 32; ++i) {
         LONG level = i < 16 ? i : 224 + i;
-        bool fits = pm::text::TextWidth(std::to_string(level)) <= slotWidth[i % 16];
+        bool fits = k * pm::text::TextWidth(std::to_string(level)) <= slotWidth[i % 16];
         EXPECT_EQ(greyPels[i] > 0, c.labels && fits) << "label " << level;
     }
     for (LONG y = 0; y <= s.cy; ++y) ASSERT_EQ(At(s.cx, y), kWhite) << "column cx keeps the background";
@@ -304,7 +310,8 @@ TEST_P(LevelsTest, PatchesOnBlackAndWhiteWithTheirLevelsUnder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LevelsTest,
-                         ::testing::Values(LevelsCase{{1024, 768, false}, true}, LevelsCase{{200, 150, false}, true},
+                         ::testing::Values(LevelsCase{{1024, 768, false}, true}, LevelsCase{{2560, 1440, false}, true},
+                                           LevelsCase{{200, 150, false}, true},
                                            LevelsCase{{333, 201, false}, true}, LevelsCase{{640, 480, true}, true},
                                            LevelsCase{{160, 60, false}, false}, LevelsCase{{7, 5, false}, false}),
                          [](const ::testing::TestParamInfo<LevelsCase>& info) { return Name(info.param.screen); });

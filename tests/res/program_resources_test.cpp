@@ -76,14 +76,16 @@ TEST(ProgramResources, SettingsDialog) {
     EXPECT_STREQ(dlg->text, "Configuration");
     EXPECT_EQ(dlg->style, 0x94000080u);
     EXPECT_EQ(dlg->frameFlags, 3u);
-    EXPECT_EQ((std::vector<LONG>{dlg->x, dlg->y, dlg->cx, dlg->cy}), (std::vector<LONG>{14, 19, 194, 126}));
+    EXPECT_EQ((std::vector<LONG>{dlg->x, dlg->y, dlg->cx, dlg->cy}), (std::vector<LONG>{14, 19, 194, 152}));
     const ULONG spin = 0x80030112, label = 0x80010401;
     ExpectItems(*dlg, {
                           {WC_BUTTON, 3006, "OK", 0x80020000, 4, 4, 40, 14},
-                          {WC_SPINBUTTON, 3200, "", spin, 70, 107, 114, 12},
-                          {WC_STATIC, -1, "Background", label, 6, 106, 58, 14},
-                          {WC_STATIC, -1, "Pattern", label, 6, 80, 58, 14},
-                          {WC_SPINBUTTON, 3201, "", spin, 70, 81, 114, 12},
+                          {WC_SPINBUTTON, 3200, "", spin, 70, 133, 114, 12},
+                          {WC_STATIC, -1, "Background", label, 6, 132, 58, 14},
+                          {WC_STATIC, -1, "Pattern", label, 6, 106, 58, 14},
+                          {WC_SPINBUTTON, 3201, "", spin, 70, 107, 114, 12},
+                          {WC_STATIC, -1, "Line colour", label, 6, 80, 58, 14},
+                          {WC_SPINBUTTON, 3202, "", spin, 70, 81, 114, 12},
                           {WC_STATIC, -1, "Resolution", label, 6, 57, 58, 14},
                           {WC_STATIC, 1500, "Text", label, 70, 57, 114, 14},
                           {WC_STATIC, -1, "Pixel depth", label, 6, 43, 58, 14},
