@@ -105,7 +105,8 @@ int Run(const Options& o, int argc, char* argv[]) {
                          error.message.c_str());
         else
             std::fprintf(stderr, "kaldovir: %s\n", error.message.c_str());
-        return 1;
+        // A monitor that is not there is a bad value, as with --render.
+        return error.noSuchMonitor ? 2 : 1;
     }
     for (const std::string& w : warnings) std::fprintf(stderr, "kaldovir: warning: %s\n", w.c_str());
     int rc = PrgMain(argc, argv);
@@ -131,16 +132,15 @@ int Main(int argc, char* argv[]) {
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "kaldovir: %s\n", error.c_str());
+        std::fprintf(stderr, "kaldovir: %s\nTry 'kaldovir --help' for more information.\n", error.c_str());
         return 2;
     }
-    if (!options.warning.empty()) std::fprintf(stderr, "kaldovir: %s\n", options.warning.c_str());
     if (options.help) {
         PrintUsage();
         return 0;
     }
     if (options.version) {
-        std::printf("kaldovir %s\n", KALDOVIR_VERSION);
+        PrintVersion();
         return 0;
     }
     if (options.listDisplays) return ListDisplays();

@@ -63,9 +63,18 @@ std::string Choices(PSZ* names, LONG count) {
 }  // namespace
 
 bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
-    std::vector<std::string> unknown;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        if (optionsEnded || !(arg.starts_with("-") || arg.starts_with("/")) || arg == "-") {
+            *error = "extra operand " + pm::host::Quoted(arg);
+            return false;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (IsLegacySwitch(arg)) continue;
         std::string_view value;
         bool hasValue = false;
         if (arg.starts_with("--")) {
@@ -76,25 +85,35 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
                 hasValue = true;
             }
         }
+        const std::string name(arg);
         auto takeValue = [&]() -> bool {
             if (hasValue) return true;
             if (i + 1 >= argc) {
-                *error = std::string(arg) + " needs a value";
+                *error = "option " + pm::host::Quoted(name) + " requires an argument";
                 return false;
             }
             value = argv[++i];
             return true;
         };
-        if ((arg == "--help" || arg == "--version" || arg == "--debug") && hasValue) {
-            *error = std::string(arg) + " takes no value, not " + pm::host::Quoted(value);
-            return false;
-        }
+        auto noValue = [&]() -> bool {
+            if (hasValue) *error = "option " + pm::host::Quoted(name) + " doesn't allow an argument";
+            return !hasValue;
+        };
         if (arg == "--help" || arg == "-h") {
+            if (!noValue()) return false;
             o->help = true;
         } else if (arg == "--version") {
+            if (!noValue()) return false;
             o->version = true;
         } else if (arg == "--debug") {
             // known here, acted on by doargs, which turns the debug log on
+            if (!noValue()) return false;
+        } else if (arg == "--list-displays") {
+            if (!noValue()) return false;
+            o->listDisplays = true;
+        } else if (arg == "--verify") {
+            if (!noValue()) return false;
+            o->verify = true;
         } else if (arg == "--display") {
             LONG n = 0;
             if (!takeValue()) return false;
@@ -103,10 +122,6 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
                 return false;
             }
             o->display = n;
-        } else if (arg == "--list-displays") {
-            o->listDisplays = true;
-        } else if (arg == "--verify") {
-            o->verify = true;
         } else if (arg == "--render") {
             if (!takeValue()) return false;
             if (value.empty()) {
@@ -154,8 +169,9 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
                          ", not " + pm::host::Quoted(value);
                 return false;
             }
-        } else if (!IsLegacySwitch(argv[i])) {
-            unknown.push_back(pm::host::Quoted(argv[i]));
+        } else {
+            *error = "unrecognized option " + pm::host::Quoted(argv[i]);
+            return false;
         }
     }
     if (!o->render && o->sizeGiven) {
@@ -165,16 +181,6 @@ bool ParseOptions(int argc, char* argv[], Options* o, std::string* error) {
     if (o->render && (o->verify || o->listDisplays || o->cycleSeconds)) {
         *error = "--verify, --list-displays and --cycle go with the display, not with --render";
         return false;
-    }
-    if (o->render && !unknown.empty()) {
-        *error = "unknown option " + unknown.front() + " (see --help)";
-        return false;
-    }
-    if (!unknown.empty()) {
-        // The legacy program took any argument without a word; it still starts.
-        o->warning = std::string(unknown.size() > 1 ? "unknown options " : "unknown option ");
-        for (size_t i = 0; i < unknown.size(); ++i) o->warning += (i ? ", " : "") + unknown[i];
-        o->warning += " ignored (see --help)";
     }
     return true;
 }
@@ -241,4 +247,13 @@ void PrintUsage() {
     std::printf("\nFiles (in the current directory):\n");
     PrintRow("kaldovir.ini", "the stored choices (one the command line made only once changed)");
     PrintRow("kaldovir.dbg", "the debug log, with --debug");
+}
+
+void PrintVersion() {
+    std::printf("kaldovir %s\n"
+                "Copyright (C) %s\n"
+                "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                "This is free software: you are free to change and redistribute it.\n"
+                "There is NO WARRANTY, to the extent permitted by law.\n",
+                KALDOVIR_VERSION, KALDOVIR_COPYRIGHT);
 }

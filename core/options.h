@@ -22,11 +22,11 @@ struct Options {
     bool lineColorGiven = false;
     LONG lineColor = 0;
     LONG cycleSeconds = 0;  // a slideshow at start, 0 for none
-    std::string warning;  // one line on what was ignored, when something was
 };
 
-// Reads the options; on a bad value or option returns false with one line in
-// *error. Other arguments are left to the legacy scan, named in the warning
-// (and refused with --render).
+// Reads the options in the GNU style, the legacy switches among them; on an
+// unknown option, a bad value or an operand (the program takes none) returns
+// false with one line in *error.
 bool ParseOptions(int argc, char* argv[], Options* options, std::string* error);
 void PrintUsage();
+void PrintVersion();

@@ -34,7 +34,7 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 # The empty root has none of the libraries; the program runs on the host's.
 dpkg --root="$root" --log=/dev/null --force-depends -i "$deb" >"$root.log" 2>&1 || fail "dpkg -i failed: $(cat "$root.log")"
-installed="$("$root/usr/bin/kaldovir" --version)" || fail "installed kaldovir --version failed"
+installed="$("$root/usr/bin/kaldovir" --version | head -n 1)" || fail "installed kaldovir --version failed"
 [ "$installed" = "kaldovir $(dpkg-deb -f "$deb" Version)" ] ||
   fail "installed program says '$installed', the package is $(dpkg-deb -f "$deb" Version)"
 bash "$here/check-install.sh" "$root/usr" "$@" || fail "the installed package fails its checks"

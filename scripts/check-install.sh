@@ -17,7 +17,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-version="$("$bin" --version)" || fail "--version failed"
+version="$("$bin" --version | head -n 1)" || fail "--version failed"  # then copyright and licence
 [[ "$version" =~ ^kaldovir\ ([0-9][0-9.]*)$ ]] || fail "--version printed '$version'"
 v="${BASH_REMATCH[1]:-?}"
 zgrep -q "^\.TH KALDOVIR 1 \"[^\"]*\" \"kaldovir $v\"" "$man" || fail "man page is not of version $v"

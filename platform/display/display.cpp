@@ -6,16 +6,19 @@
 
 namespace pm::display {
 
-std::string NoSuchMonitor(int monitor, size_t count) {
-    return "display " + std::to_string(monitor) + " does not exist; " + std::to_string(count) +
-           (count == 1 ? " display" : " displays") + " found (0 .. " + std::to_string(int(count) - 1) + ")";
+Failure NoSuchMonitor(int monitor, size_t count) {
+    return {"display " + std::to_string(monitor) + " does not exist; " + std::to_string(count) +
+                (count == 1 ? " display" : " displays") + " found (0 .. " + std::to_string(int(count) - 1) + ")",
+            PMERR_PARAMETER_OUT_OF_RANGE};
 }
 
 Failure NoDisplay(std::string message) { return {std::move(message), PMERR_NOT_IN_A_PM_SESSION}; }
 
 bool IsNoDisplay(const Failure& failure) { return failure.code == PMERR_NOT_IN_A_PM_SESSION; }
 
-host::DisplayError ForHost(const Failure& failure) { return {failure.message, IsNoDisplay(failure)}; }
+host::DisplayError ForHost(const Failure& failure) {
+    return {failure.message, IsNoDisplay(failure), failure.code == PMERR_PARAMETER_OUT_OF_RANGE};
+}
 
 void Install(std::unique_ptr<Display> display) {
     std::shared_ptr<Display> old;

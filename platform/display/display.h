@@ -98,8 +98,9 @@ public:
     virtual void Unserved() {}
 };
 
-// "display 5 does not exist; 2 displays found (0 .. 1)"
-std::string NoSuchMonitor(int monitor, size_t count);
+// "display 5 does not exist; 2 displays found (0 .. 1)": the monitor asked
+// for is not there, others are.
+Failure NoSuchMonitor(int monitor, size_t count);
 
 // A driver's failure that means no display is there at all (no server, no
 // compositor to reach), so another driver's reason says more.

@@ -4,6 +4,7 @@
 // own driver: SDL's Wayland driver has no pel-exact path), else through SDL
 // (X11, the KMS console). SDL_VIDEODRIVER chooses as SDL reads it: a comma
 // separated list in any case, tried in order, "wayland" meaning ours.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
@@ -22,7 +23,11 @@ std::vector<std::string> DriverList(const char* value) {
     std::string_view rest = value ? value : "";
     while (!rest.empty()) {
         const size_t comma = rest.find(',');
-        std::string name(rest.substr(0, comma));
+        std::string_view part = rest.substr(0, comma);
+        // blanks around a name are no part of it
+        part.remove_prefix(std::min(part.find_first_not_of(" \t"), part.size()));
+        part = part.substr(0, part.find_last_not_of(" \t") + 1);
+        std::string name(part);
         for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
         if (!name.empty()) list.push_back(name);
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
@@ -30,19 +35,40 @@ std::vector<std::string> DriverList(const char* value) {
     return list;
 }
 
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
 // The drivers to try in order: "wayland" for ours, anything else for SDL's.
-std::vector<std::string> Drivers() {
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (asked) return DriverList(asked);
+// Empty, the variable is as good as unset, as SDL takes it.
+Result<std::vector<std::string>> Drivers() {
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) {
+        std::vector<std::string> list = DriverList(asked);
+        if (list.empty()) return Failure{"SDL_VIDEODRIVER " + Quoted(asked) + " names no video driver"};
+        return list;
+    }
     std::vector<std::string> drivers;
-    if (std::getenv("WAYLAND_DISPLAY")) drivers.push_back("wayland");
+    if (Set("WAYLAND_DISPLAY")) drivers.push_back("wayland");
     drivers.push_back("");  // SDL with the hosts there are: X11, the console
     return drivers;
+}
+
+// Why the Wayland library cannot find a compositor, said before it prints
+// a line of its own; empty when it may.
+std::string WaylandUnreachable() {
+    if (Set("WAYLAND_SOCKET")) return {};
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (name && !*name) return "WAYLAND_DISPLAY is set but empty";
+    if ((!name || name[0] != '/') && !Set("XDG_RUNTIME_DIR"))
+        return "XDG_RUNTIME_DIR is not set, so no Wayland compositor can be found";
+    return {};
 }
 
 Result<std::unique_ptr<display::Display>> Open(const std::string& driver, const DisplayRequest& request,
                                                std::vector<std::string>* warnings) {
     if (driver == "wayland") {
+        if (std::string why = WaylandUnreachable(); !why.empty()) return display::NoDisplay(why);
         auto d = display::OpenWayland(request.monitor, warnings);
         if (d && request.readBack)
             request.readBack(ReadBack{.problem = "a Wayland compositor lets no window read the screen back "
@@ -59,7 +85,10 @@ Result<std::unique_ptr<display::Display>> Open(const std::string& driver, const 
 }
 
 Result<std::vector<Monitor>> List(const std::string& driver) {
-    if (driver == "wayland") return display::ListWaylandOutputs();
+    if (driver == "wayland") {
+        if (std::string why = WaylandUnreachable(); !why.empty()) return display::NoDisplay(why);
+        return display::ListWaylandOutputs();
+    }
     return display::ListSdlMonitors(driver, display::NamesVirtualDriver(driver.c_str()));
 }
 
@@ -71,7 +100,7 @@ void KeepReason(Failure& first, const Failure& why) {
 // Through Xwayland every X11 window on a scaled output is scaled: said once
 // for the output the window lies on, where the Wayland session tells.
 void WarnOfXwayland(int monitor, std::vector<std::string>* warnings) {
-    if (!std::getenv("WAYLAND_DISPLAY") || !warnings) return;
+    if (!Set("WAYLAND_DISPLAY") || !warnings) return;
     const auto x11 = display::ListSdlMonitors("x11", false);
     if (!x11 || size_t(monitor) >= x11->size()) return;
     const auto outputs = display::ListWaylandOutputs();
@@ -88,8 +117,13 @@ void WarnOfXwayland(int monitor, std::vector<std::string>* warnings) {
 }  // namespace
 
 bool OpenDisplay(const DisplayRequest& request, DisplayError* error, std::vector<std::string>* warnings) {
+    const auto drivers = Drivers();
+    if (!drivers) {
+        *error = display::ForHost(drivers.Error());
+        return false;
+    }
     Failure first;
-    for (const std::string& driver : Drivers()) {
+    for (const std::string& driver : *drivers) {
         std::vector<std::string> said;
         auto opened = Open(driver, request, &said);
         if (!opened) {
@@ -113,8 +147,13 @@ std::string DisplayLost() {
 }
 
 bool ListDisplays(std::vector<Monitor>* monitors, DisplayError* error) {
+    const auto drivers = Drivers();
+    if (!drivers) {
+        *error = display::ForHost(drivers.Error());
+        return false;
+    }
     Failure first;
-    for (const std::string& driver : Drivers()) {
+    for (const std::string& driver : *drivers) {
         auto listed = List(driver);
         if (listed) {
             *monitors = std::move(*listed);
@@ -130,7 +169,8 @@ bool QueryDisplaySize(int monitor, LONG* cx, LONG* cy, DisplayError* error) {
     std::vector<Monitor> monitors;
     if (!ListDisplays(&monitors, error)) return false;
     if (monitor < 0 || size_t(monitor) >= monitors.size()) {
-        *error = DisplayError{display::NoSuchMonitor(monitor, monitors.size()), monitors.empty()};
+        const Failure missing = display::NoSuchMonitor(monitor, monitors.size());
+        *error = display::ForHost(monitors.empty() ? display::NoDisplay(missing.message) : missing);
         return false;
     }
     *cx = monitors[size_t(monitor)].width;

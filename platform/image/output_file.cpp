@@ -1,6 +1,8 @@
 #include "image/output_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -22,6 +24,24 @@ namespace {
 
 std::string CannotWrite(const std::string& shown, int error) {
     return "cannot write " + shown + ": " + std::strerror(error);
+}
+
+// The kernel's own file systems, which show its state as files and take no
+// new one: creating there fails with whatever errno each picks, so the cause
+// is named instead. Null for any other.
+const char* KernelFileSystem(int folder) {
+    struct statfs fs;
+    if (::fstatfs(folder, &fs) != 0) return nullptr;
+    switch (fs.f_type) {
+    case PROC_SUPER_MAGIC: return "proc";
+    case SYSFS_MAGIC: return "sysfs";
+    case DEBUGFS_MAGIC: return "debugfs";
+    case TRACEFS_MAGIC: return "tracefs";
+    case SECURITYFS_MAGIC: return "securityfs";
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC: return "cgroup";
+    default: return nullptr;
+    }
 }
 
 // A connection to the listening socket at path.
@@ -100,6 +120,9 @@ Result<OutputFile> OutputFile::Open(const std::string& path) {
     for (int attempt = 1; attempt < 100; ++attempt, temp = TempNameFor(out.folder_.Get(), base))
         if (::fstatat(out.folder_.Get(), temp.c_str(), &taken, AT_SYMLINK_NOFOLLOW) != 0) break;
     const std::string shown = out.shown_;
+    if (const char* kernel = KernelFileSystem(out.folder_.Get()))
+        return Failure{"cannot write " + shown + ": " + Printable(folder) + " is on the kernel's " + kernel +
+                       " file system, which takes no files"};
     auto pending = PendingFile::Create(out.folder_.Get(), temp, base, exists ? &st : nullptr,
                                        [shown](const char*, int error) { return CannotWrite(shown, error); });
     if (!pending) return pending.Error();

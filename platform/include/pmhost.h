@@ -46,10 +46,12 @@ struct DisplayRequest {
     std::function<void(const ReadBack&)> readBack;
 };
 
-// Why a display call failed, one line; none: there is no display at all.
+// Why a display call failed, one line; none: there is no display at all;
+// noSuchMonitor: the monitor asked for is not there, others are.
 struct DisplayError {
     std::string message;
     bool none = false;
+    bool noSuchMonitor = false;
 };
 
 // Opens the real display on the monitor asked for, at its native mode, and

@@ -40,7 +40,8 @@ protected:
     struct RunOptions {
         std::optional<uid_t> user;  // run as this user (the tests run as root to use it)
         double killAfter = 20;      // seconds; a run that takes longer is killed
-        std::function<void()> inChild;  // runs in the child, as that user, just before the program
+        std::function<void()> inChild = {};  // runs in the child, as that user, just before the program
+        std::vector<std::pair<std::string, std::string>> env = {};  // set for the run
     };
 
     Result Run(std::vector<std::string> args, RunOptions options) {
@@ -57,6 +58,7 @@ protected:
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("SDL_VIDEODRIVER");
+            for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> argv{const_cast<char*>(KALDOVIR_BINARY)};
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);

@@ -6,76 +6,100 @@ namespace {
 
 using CommandLine = BinaryInFolder;
 
-TEST_F(CommandLine, BadValuesGetOneLineAndStatusTwoAndTouchNothing) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--display", "x"},
-        {"--display"},
-        {"--render"},
-        {"--render", "out.png", "--size", "0x5"},
-        {"--render", "out.png", "--size", "40000x10"},
-        {"--render", "out.png", "--size", "10"},
-        {"--render", "out.png", "--size", "8x8", "--background", "purple"},
-        {"--render", "out.png", "--size", "8x8", "--pattern", "99"},
-        {"--render", "out.png", "--size", "8x8", "--line-colour", "6"},
-        {"--render", "out.png", "--size", "8x8", "--cycle", "5"},
-        {"--cycle", "0"},
-        {"--render", "out.png", "--size", "8x8", "--frobnicate"},
-        {"--size", "8x8"},
-        {"--render", "no/such/folder/out.png", "--size", "8x8"},
+// Every command line gets its status and its first line, the same in every
+// mode; one refused gets that one line, then the pointer to --help, and
+// touches nothing.
+TEST_F(CommandLine, EachCommandLineGetsItsStatusAndFirstLine) {
+    const std::string noDisplay = "kaldovir: no display found (DISPLAY / WAYLAND_DISPLAY unset or unreachable)";
+    const std::string runWithout = noDisplay + "; use --render FILE.png to write the test image without one";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string first;  // of standard output on success, else of standard error
+        bool refused;       // a bad command line: the pointer to --help follows, and nothing else
+        std::vector<std::pair<std::string, std::string>> env = {};
+    } cases[] = {
+        {{"--version"}, 0, "kaldovir " KALDOVIR_VERSION, false},
+        {{"--help"}, 0, "Usage: kaldovir [--display N] [--verify] [--debug] [--cycle SECONDS] [CHOICE...]", false},
+        {{"-h", "-V"}, 0, "Usage: kaldovir [--display N] [--verify] [--debug] [--cycle SECONDS] [CHOICE...]", false},
+        {{}, 1, runWithout, false},
+        {{"-V", "-d", "-x", "/V", "/d", "/x", "--"}, 1, runWithout, false},
+        {{"--list-displays"}, 1, noDisplay, false},
+        {{"-v"}, 2, "kaldovir: unrecognized option '-v'", true},
+        {{"--hel"}, 2, "kaldovir: unrecognized option '--hel'", true},
+        {{"--list"}, 2, "kaldovir: unrecognized option '--list'", true},
+        {{"-Vx"}, 2, "kaldovir: unrecognized option '-Vx'", true},
+        {{"/q"}, 2, "kaldovir: unrecognized option '/q'", true},
+        {{"--frob\nnicate"}, 2, "kaldovir: unrecognized option '--frob\\nnicate'", true},
+        {{"--render", "x.png", "--size", "8x8", "--fr\tob"}, 2, "kaldovir: unrecognized option '--fr\\tob'", true},
+        {{"stray"}, 2, "kaldovir: extra operand 'stray'", true},
+        {{"-"}, 2, "kaldovir: extra operand '-'", true},
+        {{"--", "--debug"}, 2, "kaldovir: extra operand '--debug'", true},
+        {{"--debug=1"}, 2, "kaldovir: option '--debug' doesn't allow an argument", true},
+        {{"--version=2"}, 2, "kaldovir: option '--version' doesn't allow an argument", true},
+        {{"--display"}, 2, "kaldovir: option '--display' requires an argument", true},
+        {{"--render"}, 2, "kaldovir: option '--render' requires an argument", true},
+        {{"--render="}, 2, "kaldovir: --render needs a file name", true},
+        {{"--display", "x"}, 2, "kaldovir: --display takes a monitor number from 0, not 'x'", true},
+        {{"--display", "1\n2"}, 2, "kaldovir: --display takes a monitor number from 0, not '1\\n2'", true},
+        {{"--render", "o.png", "--size", "0x5"}, 2, "kaldovir: --size takes WIDTHxHEIGHT, each 1 to 32767, not '0x5'",
+         true},
+        {{"--render", "o.png", "--size", "40000x10"}, 2,
+         "kaldovir: --size takes WIDTHxHEIGHT, each 1 to 32767, not '40000x10'", true},
+        {{"--render", "o.png", "--size", "10"}, 2, "kaldovir: --size takes WIDTHxHEIGHT, each 1 to 32767, not '10'",
+         true},
+        {{"--render", "o.png", "--size", "8x8", "--background", "purple"}, 2,
+         "kaldovir: --background takes one of 0 Black, 1 White, 2 Red, 3 Green, 4 Blue, 5 Grey 50 %, 6 Grey 25 %, 7 "
+         "Grey 75 %, not 'purple'",
+         true},
+        {{"--render", "o.png", "--size", "8x8", "--line-colour", "6"}, 2,
+         "kaldovir: --line-colour takes one of 0 Automatic, 1 White, 2 Black, 3 Red, 4 Green, 5 Blue, not '6'", true},
+        {{"--cycle", "0"}, 2, "kaldovir: --cycle takes the seconds each image shows, 1 to 3600, not '0'", true},
+        {{"--size", "8x8"}, 2, "kaldovir: --size goes with --render FILE.png", true},
+        {{"--render", "o.png", "--verify"}, 2,
+         "kaldovir: --verify, --list-displays and --cycle go with the display, not with --render", true},
+        {{"--render", "o.png", "--size", "8x8", "--cycle", "5"}, 2,
+         "kaldovir: --verify, --list-displays and --cycle go with the display, not with --render", true},
+        // Refused by what the system says, not by the command line.
+        {{"--render", "o.png"}, 2, "kaldovir: no display to take the size from; give --size WxH", false},
+        {{"--render", "no/such/folder/o.png", "--size", "8x8"}, 2,
+         "kaldovir: cannot write no/such/folder/o.png: No such file or directory", false},
+        {{"--render", "a\nb/x.png", "--size", "8x8"}, 2,
+         "kaldovir: cannot write 'a\\nb/x.png': No such file or directory", false},
+        {{"--render", "/proc/version", "--size", "8x8"}, 2,
+         "kaldovir: cannot write /proc/version: /proc is on the kernel's proc file system, which takes no files",
+         false},
+        {{}, 1, "kaldovir: SDL_VIDEODRIVER ',,,' names no video driver", false, {{"SDL_VIDEODRIVER", ",,,"}}},
+        {{"--list-displays"}, 1, "kaldovir: SDL_VIDEODRIVER ', ,' names no video driver", false,
+         {{"SDL_VIDEODRIVER", ", ,"}}},
+        {{"--list-displays"}, 1, noDisplay, false, {{"SDL_VIDEODRIVER", ""}}},
+        {{}, 1, runWithout, false, {{"WAYLAND_DISPLAY", ""}}},
+        {{}, 1, "kaldovir: WAYLAND_DISPLAY is set but empty; use --render FILE.png to write the test image without one",
+         false, {{"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "wayland"}}},
     };
-    for (const auto& args : cases) {
-        std::string line;
-        for (auto& a : args) line += a + " ";
-        SCOPED_TRACE(line);
-        Result r = Run(args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_TRUE(OneLine(r.err)) << r.err;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        RunOptions options;
+        options.env = c.env;
+        Result r = Run(c.args, options);
+        EXPECT_EQ(r.status, c.status);
+        const std::string& shown = c.status == 0 ? r.out : r.err;
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), c.first) << shown;
+        if (c.status != 0) {
+            const std::string rest = c.refused ? "Try 'kaldovir --help' for more information.\n" : "";
+            EXPECT_EQ(r.err, c.first + "\n" + rest);
+            EXPECT_TRUE(r.out.empty()) << r.out;
+        }
         EXPECT_TRUE(FolderEmpty());
     }
 }
 
-TEST_F(CommandLine, WithoutADisplayItSaysSoPointsToRenderAndTouchesNothing) {
-    // Unknown arguments are named in one line first: the program still starts, as the legacy one did.
-    const struct {
-        std::vector<std::string> args;
-        std::string warning;
-    } cases[] = {
-        {{}, ""},
-        {{"-d", "/x"}, ""},
-        {{"-d", "stray", "/x", "-q"}, "kaldovir: unknown options 'stray', '-q' ignored (see --help)\n"},
-        {{"--frob\nnicate"}, "kaldovir: unknown option '--frob\\nnicate' ignored (see --help)\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.warning);
-        Result r = Run(c.args);
-        EXPECT_EQ(r.status, 1);
-        ASSERT_EQ(r.err.substr(0, c.warning.size()), c.warning);
-        const std::string rest = r.err.substr(c.warning.size());
-        EXPECT_TRUE(OneLine(rest)) << r.err;
-        EXPECT_NE(rest.find("--render"), std::string::npos) << r.err;
-        EXPECT_TRUE(FolderEmpty());
-    }
-}
-
-TEST_F(CommandLine, MessagesShowWhatWasGivenOnOneLine) {
-    const struct {
-        std::vector<std::string> args;
-        const char* line;
-    } cases[] = {
-        {{"--debug=1"}, "kaldovir: --debug takes no value, not '1'\n"},
-        {{"--version=2"}, "kaldovir: --version takes no value, not '2'\n"},
-        {{"--display", "1\n2"}, "kaldovir: --display takes a monitor number from 0, not '1\\n2'\n"},
-        {{"--render", "x.png", "--size", "8x8", "--fr\tob"}, "kaldovir: unknown option '--fr\\tob' (see --help)\n"},
-        {{"--render", "a\nb/x.png", "--size", "8x8"}, "kaldovir: cannot write 'a\\nb/x.png': No such file or directory\n"},
-        {{"--render", "it's/x.png", "--size", "8x8"}, "kaldovir: cannot write 'it\\'s/x.png': No such file or directory\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        Result r = Run(c.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, c.line);
-        EXPECT_TRUE(FolderEmpty());
-    }
+TEST_F(CommandLine, VersionGivesTheCopyrightAndTheLicence) {
+    Result r = Run({"--version"});
+    EXPECT_EQ(r.out, "kaldovir " KALDOVIR_VERSION "\nCopyright (C) " KALDOVIR_COPYRIGHT
+                     "\nLicense MIT: <https://opensource.org/licenses/MIT>.\n"
+                     "This is free software: you are free to change and redistribute it.\n"
+                     "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 TEST_F(CommandLine, RenderTakesNamesAnyCaseNumbersAndLegacySwitches) {
@@ -89,11 +113,6 @@ TEST_F(CommandLine, RenderTakesNamesAnyCaseNumbersAndLegacySwitches) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--size"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "c.png"));
-}
-
-TEST_F(CommandLine, HelpAndVersion) {
-    EXPECT_EQ(Run({"--help"}).status, 0);
-    EXPECT_EQ(Run({"--version"}).status, 0);
 }
 
 TEST_F(CommandLine, AnImageOverTheCanvasCapNamesTheCapAndTheLargestThatFit) {

@@ -3,7 +3,7 @@
 #  - --display 1 on a server with two screens fills the second one, pel for
 #    pel what --render draws at its size, and leaves the first alone;
 #    --list-displays names both; a monitor that is not there is said so,
-#    by the program and by --render;
+#    by the program and by --render, with the same status;
 #  - --verify finds the screen exact on a bare server (exit 0), and finds the
 #    pels another client's window covers, after a frame and over the idle
 #    image within 2 s (exit 1);
@@ -48,7 +48,7 @@ status=0
 [ "$(stat -c %s "$work/second.rgb")" = $((800 * 600 * 3)) ] || fail "--render took another size than screen 1's"
 
 run_app --display 2
-expect_end 1
+expect_end 2  # a bad value, as with --render
 [ "$(cat "$work/app.err")" = "kaldovir: display 2 does not exist; 2 displays found (0 .. 1)" ] ||
     fail "--display 2: $(cat "$work/app.err")"
 

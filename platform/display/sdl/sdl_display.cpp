@@ -256,7 +256,10 @@ Result<std::unique_ptr<Display>> OpenSdl(const SdlOptions& options, std::vector<
         return Failure{std::move(message)};
     };
     const int count = SDL_GetNumVideoDisplays();
-    if (options.monitor < 0 || options.monitor >= count) return fail(NoSuchMonitor(options.monitor, size_t(count)));
+    if (options.monitor < 0 || options.monitor >= count) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return NoSuchMonitor(options.monitor, size_t(count));
+    }
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(options.monitor, &mode) != 0)
         return fail(std::string("cannot read the display mode: ") + SDL_GetError());

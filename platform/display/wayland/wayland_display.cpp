@@ -9,8 +9,8 @@ Result<std::unique_ptr<Display>> OpenWayland(int monitor, std::vector<std::strin
     if (!connection) return connection.Error();
     const auto& outputs = (*connection)->Outputs();
     if (monitor < 0 || size_t(monitor) >= outputs.size()) {
-        const std::string why = NoSuchMonitor(monitor, outputs.size());
-        return outputs.empty() ? NoDisplay(why) : Failure{why};
+        const Failure why = NoSuchMonitor(monitor, outputs.size());
+        return outputs.empty() ? NoDisplay(why.message) : why;
     }
     const wayland::Output& output = *outputs[size_t(monitor)];
     if (output.modeWidth <= 0 || output.modeHeight <= 0 || output.modeWidth > host::kMaxScreenSide ||
