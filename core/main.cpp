@@ -3,6 +3,7 @@
 #include <csignal>
 #include <new>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/options.h"
@@ -10,6 +11,7 @@
 #include "core/profile.h"
 #include "core/render_export.h"
 #include "core/startup.h"
+#include "core/warnings.h"
 #include "pmhost.h"
 
 namespace {
@@ -42,6 +44,7 @@ int Render(const Options& o) {
     } catch (const std::bad_alloc&) {  // while drawing; no file is left behind
         std::fprintf(stderr, "kaldovir: not enough memory to draw an image of %ldx%ld pels\n", long(cx), long(cy));
     }
+    std::free(record.pszIniFile);
     pPrgData = nullptr;
     return rc;
 }
@@ -126,9 +129,7 @@ int Main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_IGN);
     // The platform's warnings (a damaged profile ...) are the user's to read,
     // marked as the program's own like every other line it writes.
-    pm::host::SetWarningSink([](std::string_view line) {
-        std::fprintf(stderr, "kaldovir: warning: %.*s\n", int(line.size()), line.data());
-    });
+    pm::host::SetWarningSink(SayWarning);
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {

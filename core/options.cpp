@@ -244,9 +244,11 @@ void PrintUsage() {
     PrintRow("S", "start the slideshow (5 seconds an image unless --cycle says); any key stops it");
     PrintRow("Left or right click", "open the settings (the image changes at once)");
     PrintRow("Esc, Exit", "save the settings and quit");
-    std::printf("\nFiles (in the current directory):\n");
-    PrintRow("kaldovir.ini", "the stored choices (one the command line made only once changed)");
-    PrintRow("kaldovir.dbg", "the debug log, with --debug");
+    std::printf("\nFiles:\n");
+    PrintRow("kaldovir.ini", "the stored choices (one the command line made only once changed), in "
+                             "~/.config/kaldovir/ ($XDG_CONFIG_HOME/kaldovir/ where that is set), or in the current "
+                             "directory where one is there");
+    PrintRow("kaldovir.dbg", "the debug log in the current directory, with --debug");
 }
 
 void PrintVersion() {

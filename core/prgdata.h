@@ -24,6 +24,7 @@ typedef struct _PRGDATA {
     HWND hwndObject0;
     HWND hwndObject1;
     HINI hini;
+    PSZ pszIniFile;  // where the profile lives, from the heap; null when nowhere
     FILE* pfileDebug;
     SHORT sBitCount;
     LONG lBackground;

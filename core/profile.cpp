@@ -1,6 +1,10 @@
 #include "core/profile.h"
 
+#include <string>
+
 #include "core/prgdata.h"
+#include "core/warnings.h"
+#include "pmhost.h"
 
 // Each setting is stored as 4 bytes, little-endian, whatever the host's order.
 #define SETTING_BYTES 4
@@ -17,10 +21,10 @@ static void QuerySetting(PCSZ pszKey, LONG* plValue) {
     *plValue = (LONG)ulValue;
 }
 
-static void WriteSetting(PCSZ pszKey, LONG lValue) {
+static BOOL WriteSetting(PCSZ pszKey, LONG lValue) {
     BYTE abValue[SETTING_BYTES];
     for (int i = 0; i < SETTING_BYTES; i++) abValue[i] = (BYTE)((ULONG)lValue >> (8 * i));
-    PrfWriteProfileData(pPrgData->hini, pPrgData->szAppName, pszKey, abValue, SETTING_BYTES);
+    return PrfWriteProfileData(pPrgData->hini, pPrgData->szAppName, pszKey, abValue, SETTING_BYTES);
 }
 
 void ReadProfile(void) {
@@ -29,9 +33,26 @@ void ReadProfile(void) {
     QuerySetting("LINECOLOUR", &pPrgData->lLineColor);
 }
 
-void SaveProfile(void) {
+BOOL SaveProfile(void) {
+    if (!pPrgData->pszIniFile) {
+        SayWarning("the settings are not saved: there is no home folder to keep them in");
+        return FALSE;
+    }
+    std::string error;
+    if (!pm::host::MakeSettingsFolder(pPrgData->pszIniFile, &error)) {
+        SayWarning("the settings are not saved: " + error);
+        return FALSE;
+    }
     ULONG fl = pPrgData->flKeepStored;
-    if (!(fl & KS_PATTERN)) WriteSetting("PATTERN", pPrgData->lPattern);
-    if (!(fl & KS_BACKGROUND)) WriteSetting("BACKGROUND", pPrgData->lBackground);
-    if (!(fl & KS_LINECOLOR)) WriteSetting("LINECOLOUR", pPrgData->lLineColor);
+    BOOL fSaved = TRUE;
+    if (!(fl & KS_PATTERN)) fSaved = WriteSetting("PATTERN", pPrgData->lPattern) && fSaved;
+    if (!(fl & KS_BACKGROUND)) fSaved = WriteSetting("BACKGROUND", pPrgData->lBackground) && fSaved;
+    if (!(fl & KS_LINECOLOR)) fSaved = WriteSetting("LINECOLOUR", pPrgData->lLineColor) && fSaved;
+    // The writes reach the file when the profile closes: closed here, while
+    // a failure can still be told, and opened again, so it stays open.
+    if (pPrgData->hini) {
+        fSaved = PrfCloseProfile(pPrgData->hini) && fSaved;
+        pPrgData->hini = PrfOpenProfile(pPrgData->hab, pPrgData->pszIniFile);
+    }
+    return fSaved;
 }

@@ -1,6 +1,8 @@
 // The stored settings: pattern, background and line colour index.
 #pragma once
 
+#include "pm.h"
+
 // Settings whose stored value a save keeps: one the command line chose is
 // shown, not stored, until the user changes it.
 #define KS_PATTERN 0x0001
@@ -8,4 +10,6 @@
 #define KS_LINECOLOR 0x0004
 
 void ReadProfile(void);
-void SaveProfile(void);
+// Writes them to the file, first making the folders on the way to it; FALSE
+// when they could not be saved, the reason said as a warning.
+BOOL SaveProfile(void);

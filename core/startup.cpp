@@ -1,5 +1,6 @@
 #include "core/startup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "core/options.h"
 #include "core/prgdata.h"
 #include "core/profile.h"
+#include "pmhost.h"
 #include "resources/kaldovir.h"
 #include "ui/ui.h"
 
@@ -18,8 +20,15 @@ ULONG InitProgram() {
     // one pel like every other.
     pPrgData->yClient = 0;
     pPrgData->xClient = 0;
-    // No anchor block exists yet: the profile opens with the still-null hab.
-    pPrgData->hini = PrfOpenProfile(pPrgData->hab, "kaldovir.ini");
+    // Where Linux keeps settings, unless an earlier version left them in the
+    // current folder. No anchor block exists yet: the profile opens with the
+    // still-null hab.
+    pm::host::SettingsPlace place = pm::host::FindSettingsFile("kaldovir", "kaldovir.ini");
+    pPrgData->pszIniFile = place.path.empty() ? NULL : strdup(place.path.c_str());
+    if (place.inCurrentFolder)
+        fprintf(stderr, "kaldovir: using kaldovir.ini in the current directory, as earlier versions did%s%s\n",
+                place.usual.empty() ? "" : "; without it the settings live in ", place.usual.c_str());
+    pPrgData->hini = PrfOpenProfile(pPrgData->hab, pPrgData->pszIniFile);
     return 0;
 }
 
@@ -92,6 +101,7 @@ int PrgMain(int argc, char* argv[]) {
     WinDestroyMsgQueue(hmq);
     WinTerminate(pPrgData->hab);
 
+    std::free(pPrgData->pszIniFile);
     std::free(pPrgData);
     pPrgData = nullptr;
     return 0;

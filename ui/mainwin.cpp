@@ -1,5 +1,9 @@
+#include <string>
+
 #include "core/prgdata.h"
 #include "core/profile.h"
+#include "core/warnings.h"
+#include "pmhost.h"
 #include "render/render.h"
 #include "resources/kaldovir.h"
 #include "ui/ui.h"
@@ -26,6 +30,17 @@ static void OnCreate(HWND hwnd) {
     ChangeBackground();
     ChangePattern();
     if (pPrgData->lCycleSeconds > 0) StartSlideshow(hwnd);
+}
+
+// A choice that could not be saved is lost when the program ends: said in a
+// box as well where no terminal shows the warning (started from the desktop).
+static void SaveSettings() {
+    if (SaveProfile() || pm::host::OnTerminal() || !pm::host::DisplayLost().empty()) return;
+    // The platform tells a problem once: one met already when the profile was
+    // read is the latest said, though not said again now.
+    std::string text = "The background and pattern you chose could not be saved";
+    if (WarningCount() > 0) text += ":\n" + LatestWarning();
+    WinMessageBox(HWND_DESKTOP, pPrgData->hwndFrame, text.c_str(), "Kaldovir", 0, MB_OK | MB_MOVEABLE);
 }
 
 // Copies the update rectangle 1:1 from the canvas.
@@ -131,7 +146,7 @@ extern "C" MRESULT EXPENTRY PRGWinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
         if (SHORT1FROMMP(mp1) == TID_SLIDESHOW && pPrgData->fSlideshow) SlideshowStep();
         return (MRESULT)0;
     case WM_CLOSE:
-        SaveProfile();
+        SaveSettings();
         GpiDestroyPS(pPrgData->hpsMemory);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_UPDATEFRAME:

@@ -141,11 +141,6 @@ bool OpenDisplay(const DisplayRequest& request, DisplayError* error, std::vector
 
 void CloseDisplay() { display::Install(nullptr); }
 
-std::string DisplayLost() {
-    const auto d = display::Current();
-    return d ? d->Failure() : std::string();
-}
-
 bool ListDisplays(std::vector<Monitor>* monitors, DisplayError* error) {
     const auto drivers = Drivers();
     if (!drivers) {

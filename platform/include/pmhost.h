@@ -91,6 +91,27 @@ bool WriteBitmapPng(HBITMAP hbm, RECTL area, const std::string& path, std::strin
 // host's memory where that is less. GpiCreateBitmap refuses more.
 uint64_t MaxBitmapBytes();
 
+// Where a program keeps its settings file `file`: in the current folder when
+// a file of that name is there (an earlier version kept it there), else in
+// the user's configuration folder, $XDG_CONFIG_HOME/folder/file, with
+// $HOME/.config for $XDG_CONFIG_HOME where that is unset or not an absolute
+// path. An empty path when there is no home folder either. Nothing is made.
+struct SettingsPlace {
+    std::string path;   // absolute
+    std::string usual;  // the configuration folder's, which path is unless inCurrentFolder
+    bool inCurrentFolder = false;
+};
+SettingsPlace FindSettingsFile(std::string_view folder, std::string_view file);
+// Makes the folders on the way to a settings file that are missing,
+// owner-only (0700) as the XDG rules ask; a folder already there keeps its
+// mode. False with one line in *error when one cannot be made.
+bool MakeSettingsFolder(const std::string& path, std::string* error);
+
+// Whether the user reads what the program writes: standard input or
+// standard error is a terminal. Started from the desktop neither is, and a
+// message the user must hear needs a box as well.
+bool OnTerminal();
+
 // A name or value as a message shows it: in single quotes, with control
 // bytes, quotes and backslashes escaped (\n \t \xHH ...), so that one message
 // stays one line and says exactly what was given.

@@ -25,13 +25,15 @@
 
 class AppScenario : public ::testing::Test {
 protected:
-    // A fresh, empty working folder for every test: the profile and the log go there.
+    // A fresh, empty working folder for every test, the log's, with the
+    // user's configuration folder, the profile's, inside it.
     void SetUp() override {
         char tmpl[] = "/tmp/kaldovir-app-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         oldDir_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
+        setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
         std::string error;
         ASSERT_TRUE(pm::host::StartText(&error)) << error;
     }
@@ -98,9 +100,12 @@ protected:
         return exitCode_;
     }
 
+    // Where the program keeps its profile.
+    std::filesystem::path Profile() const { return dir_ / "config/kaldovir/kaldovir.ini"; }
+
     // The stored value of one key of the program's profile, or -99 when absent.
-    static LONG Stored(const char* key) {
-        HINI hini = PrfOpenProfile(NULLHANDLE, "kaldovir.ini");
+    LONG Stored(const char* key) const {
+        HINI hini = PrfOpenProfile(NULLHANDLE, Profile().c_str());
         LONG value = -99;
         ULONG size = sizeof value;
         if (!PrfQueryProfileData(hini, "KALDOVIR", key, &value, &size) || size != 4) value = -99;
@@ -108,8 +113,9 @@ protected:
         return value;
     }
 
-    static void Store(LONG background, LONG pattern) {
-        HINI hini = PrfOpenProfile(NULLHANDLE, "kaldovir.ini");
+    void Store(LONG background, LONG pattern) const {
+        std::filesystem::create_directories(Profile().parent_path());
+        HINI hini = PrfOpenProfile(NULLHANDLE, Profile().c_str());
         PrfWriteProfileData(hini, "KALDOVIR", "PATTERN", &pattern, 4);
         PrfWriteProfileData(hini, "KALDOVIR", "BACKGROUND", &background, 4);
         PrfCloseProfile(hini);

@@ -18,7 +18,7 @@ TEST_F(DesktopClose, WithTheAboutBoxAtStartEndsTheProgramSaving) {
     Store(2, 3);
     Start(320, 240);
     ASSERT_EQ(hwndc1, NULLHANDLE) << "only the About box is up";
-    std::filesystem::remove("kaldovir.ini");
+    std::filesystem::remove(Profile());
     Host(pm::display::Event::Kind::Close);
     EXPECT_EQ(Finish(), 0);
     EXPECT_EQ(Stored("BACKGROUND"), 2);

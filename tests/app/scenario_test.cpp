@@ -137,7 +137,7 @@ TEST_F(MainWindow, EveryClosePathSaves) {
     enum Path { Esc, Exit, ExitByMnemonic, SystemClose, HostClose };
     for (Path path : {Esc, Exit, ExitByMnemonic, SystemClose, HostClose}) {
         SCOPED_TRACE(path);
-        std::filesystem::remove("kaldovir.ini");
+        std::filesystem::remove(Profile());
         StartPastAbout();
         pPrgData->lBackground = 4;  // as the settings dialog would leave it
         switch (path) {
@@ -162,7 +162,7 @@ TEST_F(MainWindow, QuitWithoutCloseSavesNothing) {
     StartPastAbout();
     Host(pm::display::Event::Kind::Quit);
     EXPECT_EQ(Finish(), 0);
-    EXPECT_FALSE(std::filesystem::exists("kaldovir.ini"));
+    EXPECT_FALSE(std::filesystem::exists(Profile()));
 }
 
 TEST_F(MainWindow, StoredChoiceComesBackOnTheNextStart) {

@@ -35,7 +35,12 @@ protected:
         ::chmod(tmpl, 0755);  // others may look in, as in a home folder
         ::umask(022);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::remove_all(Config());
+    }
+    // The user's configuration folder for the runs, beside the folder they run in.
+    std::filesystem::path Config() const { return dir_.string() + ".config"; }
 
     struct RunOptions {
         std::optional<uid_t> user;  // run as this user (the tests run as root to use it)
@@ -58,6 +63,7 @@ protected:
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("SDL_VIDEODRIVER");
+            setenv("XDG_CONFIG_HOME", Config().c_str(), 1);
             for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> argv{const_cast<char*>(KALDOVIR_BINARY)};
             for (auto& a : args) argv.push_back(a.data());

@@ -91,6 +91,7 @@ TEST_F(CommandLine, EachCommandLineGetsItsStatusAndFirstLine) {
             EXPECT_TRUE(r.out.empty()) << r.out;
         }
         EXPECT_TRUE(FolderEmpty());
+        EXPECT_FALSE(std::filesystem::exists(Config()));
     }
 }
 

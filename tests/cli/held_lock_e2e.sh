@@ -25,10 +25,12 @@ changed_from() { settled && ! cmp -s "$work/screen.rgb" "$1"; }
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 
 mkdir "$work/run"
+store_profile '[KALDOVIR]\n'
+folder=${profile%/*}
 # the holder is the sleep itself, so killing it drops the lock
-(exec 9<"$work/run" && flock --exclusive 9 && exec sleep 300) >/dev/null 2>&1 9>&- &
+(exec 9<"$folder" && flock --exclusive 9 && exec sleep 300) >/dev/null 2>&1 9>&- &
 holder=$!
-poll 10 bash -c "! flock --nonblock '$work/run' true" || fail "the lock holder did not take the lock"
+poll 10 bash -c "! flock --nonblock '$folder' true" || fail "the lock holder did not take the lock"
 
 (cd "$work/run" && DISPLAY=$disp SDL_VIDEODRIVER=x11 exec "$build/kaldovir") 2>"$work/app.err" &
 app_pid=$!
@@ -48,7 +50,8 @@ app_pid=""
 [ "$status" = 0 ] || fail "exit status $status"
 [ "$(wc -l <"$work/app.err")" = 1 ] || fail "not one line on stderr"
 grep -q "kept its folder locked for .* ms; saved without the lock" "$work/app.err" || fail "the line does not say it"
-grep -q "^BACKGROUND = hex:00 00 00 00$" "$work/run/kaldovir.ini" &&
-    grep -q "^PATTERN = hex:00 00 00 00$" "$work/run/kaldovir.ini" || fail "settings not saved"
-[ "$(ls -A "$work/run")" = kaldovir.ini ] || fail "left beside the profile: $(ls -A "$work/run")"
+grep -q "^BACKGROUND = hex:00 00 00 00$" "$profile" &&
+    grep -q "^PATTERN = hex:00 00 00 00$" "$profile" || fail "settings not saved"
+[ "$(ls -A "$folder")" = kaldovir.ini ] || fail "left beside the profile: $(ls -A "$folder")"
+[ -z "$(ls -A "$work/run")" ] || fail "left where it ran: $(ls -A "$work/run")"
 echo "ended ${elapsed_ms} ms after Esc with the lock held; saved without it, said in one line"

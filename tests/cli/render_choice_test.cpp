@@ -32,10 +32,13 @@ protected:
 TEST_F(RenderChoice, StoredChoiceIsDrawnUnlessAnOptionNamesAnother) {
     const std::string profile =
         "[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\nLINECOLOUR = hex:05 00 00 00\nPATTERN = hex:01 00 00 00\n";
+    // where an earlier version kept it, which is said
     WriteFile(dir_ / "kaldovir.ini", profile);
     Result r = Run({"--render", "stored.png", "--size", "160x120"});
     ASSERT_EQ(r.status, 0) << r.err;
     ExpectImage("stored.png", {160, 120, 2, 1, 5});
+    EXPECT_EQ(r.err, "kaldovir: using kaldovir.ini in the current directory, as earlier versions did; without it "
+                     "the settings live in " + (Config() / "kaldovir/kaldovir.ini").string() + "\n");
     r = Run({"--render", "lines.png", "--size", "160x120", "--line-colour", "white"});
     ASSERT_EQ(r.status, 0) << r.err;
     ExpectImage("lines.png", {160, 120, 2, 1, 1});
@@ -68,13 +71,15 @@ TEST_F(RenderChoice, SizesUpTo32767EitherWay) {
 TEST_F(RenderChoice, HandEditedProfileIsReadAsFarAsItMatches) {
     // a byte-order mark an editor put in front, and one key in lower case
     const std::string profile = "\xEF\xBB\xBF[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\npattern = hex:01 00 00 00\n";
-    WriteFile(dir_ / "kaldovir.ini", profile);
+    const std::filesystem::path stored = Config() / "kaldovir/kaldovir.ini";
+    std::filesystem::create_directories(stored.parent_path());
+    WriteFile(stored, profile);
     Result r = Run({"--render", "edited.png", "--size", "160x120"});
     ASSERT_EQ(r.status, 0) << r.err;
     ExpectImage("edited.png", {160, 120, 2, 0});
-    EXPECT_EQ(r.err, "kaldovir: warning: profile " + (dir_ / "kaldovir.ini").string() +
+    EXPECT_EQ(r.err, "kaldovir: warning: profile " + stored.string() +
                          ": [KALDOVIR] pattern is not read as PATTERN: names must match in case; left as it is\n");
-    EXPECT_EQ(ReadAll(dir_ / "kaldovir.ini"), profile);
+    EXPECT_EQ(ReadAll(stored), profile);
 }
 
 }  // namespace

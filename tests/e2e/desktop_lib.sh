@@ -44,7 +44,7 @@ window_up() {
 # with status 0 and stores that pattern. With CHECK_SILENCE 1 it must have
 # said nothing; $told says what it said.
 desktop_run() {
-    printf '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n' >"$work/kaldovir.ini"
+    store_profile '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n'
     render fine
     render coarse --pattern 2
     clear_app_output
@@ -63,7 +63,7 @@ desktop_run() {
     expect coarse
     press Escape
     expect_end 0
-    grep -Eq '^PATTERN *= *hex:02 00 00 00' "$work/kaldovir.ini" || fail "the profile: $(cat "$work/kaldovir.ini")"
+    grep -Eq '^PATTERN *= *hex:02 00 00 00' "$profile" || fail "the profile: $(cat "$profile")"
     told="nothing said"
     [ -s "$work/app.err" ] || return 0
     [ "$1" = 0 ] || fail "it said: $(cat "$work/app.err")"

@@ -27,7 +27,7 @@ dialog_up() { local p; p=$(pel_now 100 300) && [ -n "$p" ] && [ "$p" != "$red" ]
 start() {
     context=$1
     start_xvfb 24 || fail "Xvfb did not start"
-    printf '[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\n' >"$work/kaldovir.ini"
+    store_profile '[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\n'
     run_app
     poll 20 pel_is 5 5 "$desktop" || fail "no About box"
 }
@@ -43,8 +43,8 @@ change_choice() {
     poll 20 pel_is 5 5 "$green" || fail "the background did not change"
 }
 expect_stored() {
-    grep -Eq "^BACKGROUND *= *hex:0$1 00 00 00" "$work/kaldovir.ini" && grep -Eq '^PATTERN *=' "$work/kaldovir.ini" ||
-        fail "the choice was not saved: $(cat "$work/kaldovir.ini")"
+    grep -Eq "^BACKGROUND *= *hex:0$1 00 00 00" "$profile" && grep -Eq '^PATTERN *=' "$profile" ||
+        fail "the choice was not saved: $(cat "$profile")"
 }
 
 for signal in TERM INT HUP; do
@@ -83,7 +83,7 @@ for ms in 10 20 40; do
     for run in $(seq 20); do
         context="X server killed $ms ms after the window mapped, run $run"
         start_xvfb 24 || fail "Xvfb did not start"
-        printf '[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\n' >"$work/kaldovir.ini"
+        store_profile '[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\n'
         DISPLAY=$disp "$x_map_wait" "$ms" &
         waiter=$!
         run_app

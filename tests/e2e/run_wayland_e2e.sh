@@ -22,8 +22,8 @@ screen_diff=$build/tests/e2e/screen_diff
 . "$here/sway_lib.sh"
 
 # Green with the fine grid: lines and outline on every edge pel.
-printf '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n' >"$work/kaldovir.ini"
-chmod 666 "$work/kaldovir.ini"  # the Xwayland run is the sway user's
+store_profile '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n'
+chmod 777 "$XDG_CONFIG_HOME" "${profile%/*}" && chmod 666 "$profile"  # the Xwayland run is the sway user's
 
 # The program as an X11 client of sway's Xwayland, which only lets sway's user
 # in; that user may not reach the build tree, so it runs a copy in $work.

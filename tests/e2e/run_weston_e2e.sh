@@ -39,7 +39,7 @@ shot() {
 about_up() { shot "$work/screen.rgb" && [ "$(od -An -tx1 -j $(((5 * W + 5) * 3)) -N3 "$work/screen.rgb" | tr -d ' \n')" = 008080 ]; }
 shows_render() { shot "$work/screen.rgb" && "$screen_diff" "$work/render.rgb" "$work/screen.rgb" $W $H >"$work/diff.err"; }
 
-printf '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n' >"$work/kaldovir.ini"
+store_profile '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n'
 (cd "$work" && "$kaldovir" --render render.png --size ${W}x$H) || fail "--render"
 "$convert" "$work/render.png" -depth 8 "rgb:$work/render.rgb"
 

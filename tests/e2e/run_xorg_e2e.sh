@@ -77,7 +77,7 @@ output() {
 crop() {
     xwd -root -silent -display "$disp" | "$convert" xwd:- -crop "${3}x${4}+$1+$2" +repage -depth 8 "rgb:$5"
 }
-printf '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n' >"$work/kaldovir.ini"
+store_profile '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n'
 
 # render N WIDTH HEIGHT: --render --display N, as raw RGB in renderN.rgb, of that size.
 render() {

@@ -1,9 +1,15 @@
-# Shared by the end-to-end runs: a scratch folder ($work), an X server, the
+# Shared by the end-to-end runs: a scratch folder ($work) with the user's
+# configuration folder in it, an X server, the
 # program under test ($app_pid), polling, screen captures. Source it after
 # setting W and H; everything is cleaned up on exit.
 
 convert=/usr/bin/convert  # by full path: another convert may come first in PATH
 work=$(mktemp -d)
+# The program keeps its settings here unless the run leaves a kaldovir.ini where it starts.
+export XDG_CONFIG_HOME="$work/config"
+profile="$XDG_CONFIG_HOME/kaldovir/kaldovir.ini"
+# store_profile TEXT: the stored settings (printf's format) where the program finds them.
+store_profile() { mkdir -p "${profile%/*}" && printf "$1" >"$profile"; }
 server_pid=""
 disp=""
 app_pid=""

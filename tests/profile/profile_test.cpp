@@ -26,7 +26,8 @@ protected:
     void Start() {
         record_ = PRGDATA{};
         std::strcpy(record_.szAppName, "KALDOVIR");
-        record_.hini = PrfOpenProfile(record_.hab, "kaldovir.ini");
+        record_.pszIniFile = const_cast<PSZ>("kaldovir.ini");
+        record_.hini = PrfOpenProfile(record_.hab, record_.pszIniFile);
         ReadProfile();
     }
     // The program ends: what it saved reaches the file.
