@@ -243,6 +243,7 @@ void PrintUsage() {
     PrintRow("C, Shift+C", "next, previous line colour");
     PrintRow("S", "start the slideshow (5 seconds an image unless --cycle says); any key stops it");
     PrintRow("Left or right click", "open the settings (the image changes at once)");
+    PrintRow("F1, H, ?", "show the keys, the image and the screen; any key closes it");
     PrintRow("Esc, Exit", "save the settings and quit");
     std::printf("\nFiles:\n");
     PrintRow("kaldovir.ini", "the stored choices (one the command line made only once changed), in "

@@ -25,6 +25,7 @@ typedef struct _PRGDATA {
     HWND hwndObject1;
     HINI hini;
     PSZ pszIniFile;  // where the profile lives, from the heap; null when nowhere
+    BOOL fFirstStart;  // the profile held no setting: the help box shows after the About box
     FILE* pfileDebug;
     SHORT sBitCount;
     LONG lBackground;

@@ -9,16 +9,17 @@
 // Each setting is stored as 4 bytes, little-endian, whatever the host's order.
 #define SETTING_BYTES 4
 
-static void QuerySetting(PCSZ pszKey, LONG* plValue) {
+static BOOL QuerySetting(PCSZ pszKey, LONG* plValue) {
     BYTE abValue[SETTING_BYTES];
     ULONG ulValue = (ULONG)*plValue;
     for (int i = 0; i < SETTING_BYTES; i++) abValue[i] = (BYTE)(ulValue >> (8 * i));
     ULONG ulSize = SETTING_BYTES;
     // A shorter stored value replaces only the low bytes; a missing one leaves the field.
-    PrfQueryProfileData(pPrgData->hini, pPrgData->szAppName, pszKey, abValue, &ulSize);
+    BOOL fStored = PrfQueryProfileData(pPrgData->hini, pPrgData->szAppName, pszKey, abValue, &ulSize);
     ulValue = 0;
     for (int i = 0; i < SETTING_BYTES; i++) ulValue |= (ULONG)abValue[i] << (8 * i);
     *plValue = (LONG)ulValue;
+    return fStored;
 }
 
 static BOOL WriteSetting(PCSZ pszKey, LONG lValue) {
@@ -28,9 +29,10 @@ static BOOL WriteSetting(PCSZ pszKey, LONG lValue) {
 }
 
 void ReadProfile(void) {
-    QuerySetting("PATTERN", &pPrgData->lPattern);
-    QuerySetting("BACKGROUND", &pPrgData->lBackground);
-    QuerySetting("LINECOLOUR", &pPrgData->lLineColor);
+    BOOL fPattern = QuerySetting("PATTERN", &pPrgData->lPattern);
+    BOOL fBackground = QuerySetting("BACKGROUND", &pPrgData->lBackground);
+    BOOL fLineColor = QuerySetting("LINECOLOUR", &pPrgData->lLineColor);
+    pPrgData->fFirstStart = !fPattern && !fBackground && !fLineColor;
 }
 
 BOOL SaveProfile(void) {

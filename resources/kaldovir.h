@@ -20,6 +20,12 @@
 #define IDT_RESOLUTION 1500
 #define IDT_PIXELDEPTH 1501
 
+// the help box: every key and click, and the image and screen as they are
+#define IDD_HELP 103
+#define IDT_HELP_IMAGE 1502
+#define IDT_HELP_SCREEN 1503
+#define IDT_HELP_SETTINGS 1504
+
 // pictures
 #define IDBMP_SUN 4000
 #define IDPTR_ICON 5000

@@ -29,7 +29,12 @@ static void OnCreate(HWND hwnd) {
     ShowAbout();
     ChangeBackground();
     ChangePattern();
-    if (pPrgData->lCycleSeconds > 0) StartSlideshow(hwnd);
+    // A slideshow asked for starts; else a first start shows the keys, over
+    // the image once it is up.
+    if (pPrgData->lCycleSeconds > 0)
+        StartSlideshow(hwnd);
+    else if (pPrgData->fFirstStart)
+        WinPostMsg(hwnd, WM_SHOWHELP, MPVOID, MPVOID);
 }
 
 // A choice that could not be saved is lost when the program ends: said in a
@@ -62,12 +67,17 @@ static void OnUpdateFrame() {
 }
 
 // P, B and C step to the next pattern, background or line colour, with
-// Shift to the previous one; S starts the slideshow. Ctrl and Alt leave
-// the letters to others.
+// Shift to the previous one; S starts the slideshow; H and ? show the help.
+// Ctrl and Alt leave the letters to others.
 static BOOL OnQuickKey(HWND hwnd, USHORT fsFlags, USHORT usChar) {
     if (!(fsFlags & KC_CHAR) || (fsFlags & (KC_CTRL | KC_ALT))) return FALSE;
     LONG lStep = (fsFlags & KC_SHIFT) ? -1 : 1;
     switch (usChar) {
+    case 'h':
+    case 'H':
+    case '?':
+        ShowHelp();
+        return TRUE;
     case 'p':
     case 'P':
         SetPattern(StepChoice(pPrgData->lPattern, lStep, NUM_PATTERNS));
@@ -104,6 +114,9 @@ static MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
         return (MRESULT)1;
     case VK_SPACE:
     case VK_ENTER:
+        return (MRESULT)1;
+    case VK_F1:
+        ShowHelp();
         return (MRESULT)1;
     case VK_LEFT:
         pPrgData->xClient -= 1;
@@ -151,6 +164,9 @@ extern "C" MRESULT EXPENTRY PRGWinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_UPDATEFRAME:
         OnUpdateFrame();
+        return (MRESULT)0;
+    case WM_SHOWHELP:
+        ShowHelp();
         return (MRESULT)0;
     case WM_CHAR:
         return OnChar(hwnd, mp1, mp2);

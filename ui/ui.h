@@ -7,6 +7,11 @@
 extern "C" MRESULT EXPENTRY PRGWinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY ConfigProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY AboutProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY HelpProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The help box over the image, modal, owned by the main frame.
+VOID ShowHelp(VOID);
+// Posted to the client to show the help box once the image is up.
+#define WM_SHOWHELP (WM_USER + 0)
 
 MRESULT EnableTheOption(USHORT id);
 MRESULT DisableTheOption(USHORT id);

@@ -55,6 +55,16 @@ public:
     virtual LONG Height() const = 0;
     virtual PixelFormat Format() const = 0;
 
+    // What the host tells of the monitor shown: the whole-number scale its
+    // desktop draws its own windows at (1 where it scales nothing; a
+    // fraction rounded down), and the refresh rate in mHz (0 where it does
+    // not say). Fixed while open.
+    struct ShownAs {
+        int scale = 1;
+        int refreshMilliHz = 0;
+    };
+    virtual ShownAs Shown() const { return {}; }
+
     // A frame is composed straight into the driver's memory:
     //   PelView screen = d.BeginFrame(damage);  ... write the damaged pels ...
     //   d.Present(damage);

@@ -10,4 +10,12 @@ std::string DisplayLost() {
     return d ? d->Failure() : std::string();
 }
 
+bool QueryScreen(ScreenInfo* info) {
+    const auto d = display::Current();
+    if (!d || !info) return false;
+    const display::Display::ShownAs shown = d->Shown();
+    *info = ScreenInfo{shown.scale, shown.refreshMilliHz};
+    return true;
+}
+
 }  // namespace pm::host

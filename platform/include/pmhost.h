@@ -74,6 +74,16 @@ struct Monitor {
     std::string scale;            // how the desktop scales it ("1", "2", "1.5"; RandR on X11: "2x2")
     std::string via;              // the host it was read from ("wayland", "x11" ...)
 };
+// How the open display shows the screen: the whole-number scale its desktop
+// draws its own windows at (dialogs and menus are drawn that much larger),
+// and the refresh rate in mHz, 0 where the host does not say. False while no
+// display is open.
+struct ScreenInfo {
+    int scale = 1;
+    int refreshMilliHz = 0;
+};
+bool QueryScreen(ScreenInfo* info);
+
 // The monitors, in --display order, without opening a window.
 bool ListDisplays(std::vector<Monitor>* monitors, DisplayError* error);
 

@@ -21,6 +21,7 @@
 #include "model/screen_model.h"
 #include "pmhost.h"
 #include "prf/profile_end.h"
+#include "resources/kaldovir.h"
 #include "text/text.h"
 
 class AppScenario : public ::testing::Test {
@@ -33,7 +34,8 @@ protected:
         dir_ = tmpl;
         oldDir_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
-        setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+        config_ = dir_ / "config";
+        setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
         std::string error;
         ASSERT_TRUE(pm::host::StartText(&error)) << error;
     }
@@ -51,10 +53,10 @@ protected:
     }
 
     void Start(LONG cx, LONG cy, pm::PixelFormat format = pm::PixelFormat::Xrgb8888,
-               std::vector<std::string> args = {}) {
+               std::vector<std::string> args = {}, pm::display::Display::ShownAs shown = {}) {
         cx_ = cx;
         cy_ = cy;
-        display_ = pm::display::InstallHeadless(cx, cy, format);
+        display_ = pm::display::InstallHeadless(cx, cy, format, shown);
         ASSERT_NE(display_, nullptr);
         args_ = {"kaldovir"};
         for (auto& a : args) args_.push_back(a);
@@ -75,6 +77,17 @@ protected:
     void Key(USHORT vk, USHORT ch = 0, USHORT kc = 0) {
         pm::display::InjectKeystroke(*display_, vk, ch, kc);
         Idle();
+    }
+
+    // Closes the About box with Enter, and on a first start the help box
+    // that follows it with a key.
+    void PastAbout() {
+        Key(VK_NEWLINE);
+        if (HelpUp()) Key(VK_SPACE);
+    }
+    static bool HelpUp() {
+        const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+        return active && WinQueryWindowUShort(active, QWS_ID) == IDD_HELP;
     }
 
     // A click at a screen position (origin lower-left).
@@ -101,7 +114,7 @@ protected:
     }
 
     // Where the program keeps its profile.
-    std::filesystem::path Profile() const { return dir_ / "config/kaldovir/kaldovir.ini"; }
+    std::filesystem::path Profile() const { return config_ / "kaldovir/kaldovir.ini"; }
 
     // The stored value of one key of the program's profile, or -99 when absent.
     LONG Stored(const char* key) const {
@@ -154,7 +167,7 @@ protected:
         return pm::RgbFromPel(s.Format(), s.PelAt(x, y));
     }
 
-    std::filesystem::path dir_, oldDir_;
+    std::filesystem::path dir_, oldDir_, config_;
     LONG cx_ = 0, cy_ = 0;
     pm::display::HeadlessDisplay* display_ = nullptr;
     std::vector<std::string> args_;

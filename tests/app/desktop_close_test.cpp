@@ -27,7 +27,7 @@ TEST_F(DesktopClose, WithTheAboutBoxAtStartEndsTheProgramSaving) {
 
 TEST_F(DesktopClose, WithTheAboutBoxOverTheImageEndsTheProgramSaving) {
     Start(320, 240);
-    Key(VK_NEWLINE);
+    PastAbout();
     WinPostMsg(pPrgData->hwndFrame, WM_COMMAND, MPFROMSHORT(IDM_ABOUT), MPFROM2SHORT(CMDSRC_MENU, FALSE));
     Idle();
     ASSERT_TRUE(ItemDisabled(IDM_ABOUT)) << "About is up";

@@ -10,7 +10,7 @@ class ImageKeys : public AppScenario {
 protected:
     void StartPastAbout(LONG cx = 160, LONG cy = 120) {
         Start(cx, cy);
-        Key(VK_NEWLINE);
+        PastAbout();
         ASSERT_NE(hwndc1, NULLHANDLE);
     }
 

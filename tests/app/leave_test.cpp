@@ -11,7 +11,7 @@ class Leave : public AppScenario {};
 
 TEST_F(Leave, EscEndsTheProgramWhileThePointerKeepsMoving) {
     Start(320, 240);
-    Key(VK_NEWLINE);
+    PastAbout();
     std::atomic<bool> moving{true}, stop{false};
     std::thread mouse([&] {
         // Five seconds at the most: far longer than leaving may take.

@@ -9,7 +9,7 @@ protected:
     void StartPastAbout(LONG cx = 320, LONG cy = 240) {
         Start(cx, cy);
         ASSERT_EQ(hwndc1, NULLHANDLE) << "the About box shows while the window is still being created";
-        Key(VK_NEWLINE);
+        PastAbout();
         ASSERT_NE(hwndc1, NULLHANDLE);
     }
 
@@ -87,7 +87,7 @@ TEST_F(MainWindow, KeyTableReturnsAndIgnores) {
     EXPECT_EQ(SendChar(KC_CHAR, 'a', 0), (MRESULT)0);
     EXPECT_EQ(SendChar(KC_VIRTUALKEY, 0, VK_NEWLINE), (MRESULT)0);
     EXPECT_EQ(SendChar(KC_VIRTUALKEY, 0, VK_ENTER), (MRESULT)1);
-    EXPECT_EQ(SendChar(KC_VIRTUALKEY, 0, VK_F1), (MRESULT)0);
+    EXPECT_EQ(SendChar(KC_VIRTUALKEY, 0, VK_F2), (MRESULT)0);
     EXPECT_EQ(SendChar(KC_VIRTUALKEY | KC_CHAR, ' ', VK_SPACE), (MRESULT)1);
     EXPECT_EQ(pPrgData->xClient, 0) << "nothing moved yet";
     // a repeat count of 5 still moves by one pel
@@ -179,13 +179,13 @@ TEST_F(MainWindow, StoredChoiceComesBackOnTheNextStart) {
 
 TEST_F(MainWindow, LegacySwitchesChangeNothingAndDebugStartsTheLog) {
     Start(320, 240, pm::PixelFormat::Xrgb8888, {"-d", "/V", "-x", "stray"});
-    Key(VK_NEWLINE);
+    PastAbout();
     EXPECT_EQ(pPrgData->fDebug, 0u);
     Key(VK_ESC);
     Finish();
     EXPECT_FALSE(std::filesystem::exists("kaldovir.dbg"));
     Start(320, 240, pm::PixelFormat::Xrgb8888, {"--debug"});
-    Key(VK_NEWLINE);
+    PastAbout();
     Key(VK_ESC);
     Finish();
     EXPECT_TRUE(std::filesystem::exists("kaldovir.dbg"));

@@ -87,7 +87,7 @@ TEST_F(UnsavedChoice, IsSaidOnStderrAndInABoxWhereNoTerminalShowsIt) {
             {
                 Streams streams(terminal, dir_ / "stderr");
                 Start(320, 240);
-                Key(VK_NEWLINE);  // the About box
+                PastAbout();
                 Key(VK_ESC);
                 if (!terminal) {
                     const HWND box = WinQueryActiveWindow(HWND_DESKTOP);

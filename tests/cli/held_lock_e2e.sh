@@ -25,7 +25,7 @@ changed_from() { settled && ! cmp -s "$work/screen.rgb" "$1"; }
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 
 mkdir "$work/run"
-store_profile '[KALDOVIR]\n'
+store_profile '[KALDOVIR]\nBACKGROUND = hex:00 00 00 00\n'  # not a first start: no help box
 folder=${profile%/*}
 # the holder is the sleep itself, so killing it drops the lock
 (exec 9<"$folder" && flock --exclusive 9 && exec sleep 300) >/dev/null 2>&1 9>&- &

@@ -85,7 +85,9 @@ std::string Compare(const Screen& want, int depth, RgbAt rgbAt) {
 // Below the OK button's row, right of it: bare face.
 DialogPlace SettingsDialog() { return Place(14, 19, 194, 152, true, 120, 10); }
 // Between the left sun and the OK button.
-DialogPlace AboutDialog() { return Place(52, 53, 194, 75, false, 60, 10); }
+DialogPlace AboutDialog() { return Place(52, 53, 194, 86, false, 60, 10); }
+// Left of the line that says any key closes it.
+DialogPlace HelpDialog() { return Place(14, 19, 250, 170, false, 4, 4); }
 
 std::string Differences(const Screen& want, const pm::Surface& got) {
     if (got.Width() != want.Width() || got.Height() != want.Height()) return "the screen has another size";

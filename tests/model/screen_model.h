@@ -56,6 +56,7 @@ struct DialogPlace {
 };
 DialogPlace SettingsDialog();
 DialogPlace AboutDialog();
+DialogPlace HelpDialog();
 
 // Compares a screen with the expectation where it is known; at 16 bits per
 // pel only the bits RGB565 keeps count. Empty when equal, else the count of

@@ -59,14 +59,16 @@ TEST(ProgramResources, AboutDialog) {
     EXPECT_STREQ(dlg->text, "Kaldovirer -- About");
     EXPECT_EQ(dlg->style, 0x94000080u);
     EXPECT_EQ(dlg->frameFlags, 0u);
-    EXPECT_EQ((std::vector<LONG>{dlg->x, dlg->y, dlg->cx, dlg->cy}), (std::vector<LONG>{52, 53, 194, 75}));
+    // One line more than the legacy box: the three lines above it 11 units higher, the box 11 units taller.
+    EXPECT_EQ((std::vector<LONG>{dlg->x, dlg->y, dlg->cx, dlg->cy}), (std::vector<LONG>{52, 53, 194, 86}));
     ExpectItems(*dlg, {
-                          {WC_STATIC, -1, "Version 0.1", 0x80000501, 3, 42, 189, 11},
-                          {WC_STATIC, -1, "Kaldovir developers", 0x80000501, 3, 31, 189, 11},
+                          {WC_STATIC, -1, "Version 0.1", 0x80000501, 3, 53, 189, 11},
+                          {WC_STATIC, -1, "Kaldovir developers", 0x80000501, 3, 42, 189, 11},
                           {WC_BUTTON, 3000, "OK", 0x80020000, 77, 2, 40, 14},
                           {WC_STATIC, 4000, "#4000", 0x80010004, 20, 6, 18, 15},
                           {WC_STATIC, 4000, "#4000", 0x80010004, 146, 6, 18, 15},
-                          {WC_STATIC, -1, "Kaldovir", 0x80010501, 0, 56, 192, 11},
+                          {WC_STATIC, -1, "Kaldovir", 0x80010501, 0, 67, 192, 11},
+                          {WC_STATIC, -1, "F1: keys and help", 0x80000501, 3, 31, 189, 11},
                       });
 }
 

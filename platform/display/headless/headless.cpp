@@ -18,8 +18,8 @@ constexpr LONG kMaxSide = host::kMaxScreenSide;
 
 class Headless final : public HeadlessDisplay {
 public:
-    Headless(LONG width, LONG height, PixelFormat format)
-        : width_(width), height_(height), format_(format), screen_(width, height, format) {
+    Headless(LONG width, LONG height, PixelFormat format, ShownAs output)
+        : width_(width), height_(height), format_(format), output_(output), screen_(width, height, format) {
         if (screen_.Valid()) std::memset(screen_.Data(), 0, screen_.SizeBytes());
     }
 
@@ -28,6 +28,7 @@ public:
     LONG Width() const override { return width_; }
     LONG Height() const override { return height_; }
     PixelFormat Format() const override { return format_; }
+    ShownAs Shown() const override { return output_; }
 
     // The screen itself is the frame buffer: the platform composes into it.
     // Composing and presenting are the display's waits on a real host: the
@@ -155,6 +156,7 @@ private:
 
     const LONG width_, height_;
     const PixelFormat format_;
+    const ShownAs output_;
 
     mutable std::mutex mutex_;
     std::condition_variable input_;  // events or a wake for WaitEvent
@@ -178,12 +180,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HeadlessDisplay> MakeHeadless(LONG width, LONG height, PixelFormat format) {
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+std::unique_ptr<HeadlessDisplay> MakeHeadless(LONG width, LONG height, PixelFormat format, Display::ShownAs output) {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || output.scale < 1 || output.scale > 8) {
         SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
         return nullptr;
     }
-    auto display = std::make_unique<Headless>(width, height, format);
+    auto display = std::make_unique<Headless>(width, height, format, output);
     if (!display->Allocated()) {
         SetLastError(PMERR_INSUFFICIENT_MEMORY);
         return nullptr;
@@ -191,8 +193,8 @@ std::unique_ptr<HeadlessDisplay> MakeHeadless(LONG width, LONG height, PixelForm
     return display;
 }
 
-HeadlessDisplay* InstallHeadless(LONG width, LONG height, PixelFormat format) {
-    auto display = MakeHeadless(width, height, format);
+HeadlessDisplay* InstallHeadless(LONG width, LONG height, PixelFormat format, Display::ShownAs output) {
+    auto display = MakeHeadless(width, height, format, output);
     if (!display) return nullptr;
     HeadlessDisplay* raw = display.get();
     Install(std::move(display));

@@ -31,13 +31,14 @@ public:
 void InjectKeystroke(HeadlessDisplay& display, USHORT vk, USHORT ch = 0, USHORT kc = 0);
 void InjectClick(HeadlessDisplay& display, LONG x, LONG y, int button = 1);
 
-// Creates a headless display; width and height 1 .. 32767, else null with
-// PMERR_PARAMETER_OUT_OF_RANGE as the thread's last error. Until the first
-// Present its screen is black.
-std::unique_ptr<HeadlessDisplay> MakeHeadless(LONG width, LONG height, PixelFormat format);
+// Creates a headless display; width and height 1 .. 32767 and a scale of 1
+// .. 8, else null with PMERR_PARAMETER_OUT_OF_RANGE as the thread's last
+// error. Until the first Present its screen is black.
+std::unique_ptr<HeadlessDisplay> MakeHeadless(LONG width, LONG height, PixelFormat format,
+                                              Display::ShownAs output = {});
 
 // Creates one, installs it as the current display and returns it (owned by
 // the platform, valid until the next Install).
-HeadlessDisplay* InstallHeadless(LONG width, LONG height, PixelFormat format);
+HeadlessDisplay* InstallHeadless(LONG width, LONG height, PixelFormat format, Display::ShownAs output = {});
 
 }  // namespace pm::display

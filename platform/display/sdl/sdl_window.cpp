@@ -44,6 +44,10 @@ SdlWindow::SdlWindow(SDL_Window* window, std::unique_ptr<X11Link> x11, int monit
       x11_(std::move(x11)) {
     // The X events themselves, for RandR's news of the outputs.
     if (x11_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (x11_) shownOutput_.scale = x11_->DesktopScale();
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(monitor, &mode) == 0 && mode.refresh_rate > 0)
+        shownOutput_.refreshMilliHz = mode.refresh_rate * 1000;
 }
 
 SdlWindow::~SdlWindow() {

@@ -34,6 +34,7 @@ public:
     LONG Width() const override { return width_; }
     LONG Height() const override { return height_; }
     PixelFormat Format() const override { return format_; }
+    ShownAs Shown() const override { return shownOutput_; }
 
     PelView BeginFrame(std::vector<RECTL>& damage) override;
     void Present(std::span<const RECTL> damage) override;
@@ -74,6 +75,7 @@ private:
     const PixelFormat format_;
     const Verified verified_;
     std::unique_ptr<X11Link> x11_;
+    ShownAs shownOutput_;
     HostWait wait_;
     SDL_Surface* shown_ = nullptr;  // the window surface composed into last
     std::vector<SDL_Rect> rects_;

@@ -1,4 +1,5 @@
 #include "display/sdl/sdl_x11.h"
+#include "display/sdl/desktop_scale.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <memory>
@@ -87,6 +89,10 @@ int X11Link::Depth() const {
     XWindowAttributes a;
     if (lost_ || !XGetWindowAttributes(display_, window_, &a)) return 0;
     return a.depth;
+}
+
+int X11Link::DesktopScale() const {
+    return display::DesktopScale(XResourceManagerString(display_), std::getenv("GDK_SCALE"));
 }
 
 bool X11Link::Place(int* x, int* y, int* w, int* h) const {

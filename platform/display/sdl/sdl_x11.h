@@ -51,6 +51,8 @@ public:
     // (top-left origin, as X11 has it).
     int Screen() const;
     int Depth() const;
+    // The scale the desktop tells its programs to draw at (desktop_scale.h).
+    int DesktopScale() const;
     bool Place(int* x, int* y, int* w, int* h) const;
     // How RandR shows the screen on the output whose top-left corner is at
     // (x, y) of the window's screen; false where RandR does not tell (no

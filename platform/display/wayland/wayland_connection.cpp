@@ -20,9 +20,9 @@ void OnGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, 
     auto* o = static_cast<Output*>(data);
     if (!o->xdg) o->x = x, o->y = y;  // xdg-output's logical position is the one to trust
 }
-void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t refresh) {
     auto* o = static_cast<Output*>(data);
-    if (flags & WL_OUTPUT_MODE_CURRENT) o->modeWidth = width, o->modeHeight = height;
+    if (flags & WL_OUTPUT_MODE_CURRENT) o->modeWidth = width, o->modeHeight = height, o->refreshMilliHz = refresh;
 }
 void OnDone(void*, wl_output*) {}
 void OnScale(void* data, wl_output*, int32_t factor) { static_cast<Output*>(data)->scale = factor > 0 ? factor : 1; }

@@ -23,6 +23,7 @@ struct Output {
     zxdg_output_v1* xdg = nullptr;
     std::string name;
     int modeWidth = 0, modeHeight = 0;  // the current mode: physical pixels
+    int refreshMilliHz = 0;             // of the current mode, 0 where not said
     int scale = 1;                      // the integer scale wl_output reports
     int x = 0, y = 0;                   // position in the compositor's logical space
     int logicalWidth = 0, logicalHeight = 0;  // 0 where the compositor does not say

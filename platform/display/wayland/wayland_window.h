@@ -5,6 +5,7 @@
 
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -44,6 +45,10 @@ public:
     LONG Width() const override { return width_; }
     LONG Height() const override { return height_; }
     PixelFormat Format() const override { return PixelFormat::Xrgb8888; }
+    // The logical size against the mode: on a fraction the whole part.
+    ShownAs Shown() const override {
+        return {std::max(1, output_.modeWidth / std::max(1, output_.LogicalWidth())), output_.refreshMilliHz};
+    }
 
     PelView BeginFrame(std::vector<RECTL>& damage) override;
     void Present(std::span<const RECTL> damage) override;
