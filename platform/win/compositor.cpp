@@ -27,14 +27,23 @@ void Composer::Part(const RECTL& r, size_t from) {
     const int bpp = BytesPerPel(screen_.Format());
     for (size_t i = from; i < layers_.size(); ++i) {
         const Layer& l = layers_[i];
-        const RECTL area{l.x, l.y, l.x + l.surface->Width(), l.y + l.surface->Height()};
+        const LONG s = l.scale;
+        const RECTL area{l.x, l.y, l.x + l.surface->Width() * s, l.y + l.surface->Height() * s};
         const RECTL c = Intersect(r, area);
         if (IsEmpty(c)) continue;
         const size_t bytes = size_t(c.xRight - c.xLeft) * bpp;
         gpi::ForEachBand(c.yBottom, c.yTop, bytes * size_t(c.yTop - c.yBottom), [&](int32_t y0, int32_t y1) {
-            for (LONG y = y0; y < y1; ++y)
-                std::memcpy(screen_.Row(y) + size_t(c.xLeft) * bpp,
-                            l.surface->Row(y - l.y) + size_t(c.xLeft - l.x) * bpp, bytes);
+            for (LONG y = y0; y < y1; ++y) {
+                uint8_t* to = screen_.Row(y) + size_t(c.xLeft) * bpp;
+                const uint8_t* row = l.surface->Row((y - l.y) / s);
+                if (s == 1) {
+                    std::memcpy(to, row + size_t(c.xLeft - l.x) * bpp, bytes);
+                    continue;
+                }
+                // Pel-doubled (or more): every screen pel takes the surface pel it lies in.
+                for (LONG x = c.xLeft; x < c.xRight; ++x, to += bpp)
+                    std::memcpy(to, row + size_t((x - l.x) / s) * bpp, size_t(bpp));
+            }
         });
         Part(RECTL{r.xLeft, r.yBottom, r.xRight, c.yBottom}, i + 1);
         Part(RECTL{r.xLeft, c.yTop, r.xRight, r.yTop}, i + 1);
@@ -92,7 +101,7 @@ void DamageScreen(const Held& lock, RECTL r) {
 void DamageWindow(const Held& lock, HWND hwnd) {
     Window* w = FindQuiet(lock, hwnd);
     if (!w || !IsTopLevel(*w)) return;
-    DamageScreen(lock, w->InParent());
+    DamageScreen(lock, w->OnScreen());
 }
 
 void SyncDisplay(const Held& lock) {
@@ -103,8 +112,10 @@ void SyncDisplay(const Held& lock) {
     if (!d) return;
     s.generation = generation;
     s.damage.clear();
+    const LONG scale = OutputScale();
     for (HWND h : lock->desktop) {
         Window* w = FindQuiet(lock, h);
+        if (w && w->magnified) w->scale = scale;
         if (w && AllocateBacking(*w)) InvalidateLocked(lock, h, nullptr, true);
     }
     DamageScreen(lock, RECTL{0, 0, d->Width(), d->Height()});
@@ -127,7 +138,7 @@ bool PresentDamage(Held& lock, display::Display& d) {
     for (HWND h : lock->desktop) {
         Window* w = FindQuiet(lock, h);
         if (!w || !IsShown(lock, h) || !w->backing || w->backing->Format() != screen.Format()) continue;
-        layers.push_back(Layer{w->backing.get(), w->x, w->y});
+        layers.push_back(Layer{w->backing.get(), w->x, w->y, w->scale});
     }
     Composer composer;
     const uint32_t desktop = PelFromRgb(screen.Format(), kDesktopRgb);

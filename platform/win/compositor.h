@@ -21,7 +21,8 @@ bool PresentDamage(Held& lock, display::Display& d);
 // Composition alone, for the screen and its layers (front first).
 struct Layer {
     const Surface* surface;
-    LONG x, y;  // screen position of the surface's lower-left pel
+    LONG x, y;       // screen position of the surface's lower-left pel
+    LONG scale = 1;  // each pel of it shown as scale x scale screen pels
 };
 class Composer {
 public:

@@ -51,8 +51,7 @@ HWND PointerTarget(const Held& lock, LONG x, LONG y, POINTL* local) {
     HWND target = lock->capture;
     if (!FindQuiet(lock, target)) target = HitTest(lock, HWND_DESKTOP, POINTL{x, y}, true);
     if (!target || Disabled(lock, target)) return 0;
-    POINTL o = ScreenOrigin(lock, target);
-    *local = POINTL{x - o.x, y - o.y};
+    *local = FromScreen(lock, target, POINTL{x, y});
     return target;
 }
 

@@ -54,7 +54,7 @@ BOOL CloseSpace(HPS hps) {
     Held lock;
     const auto [top, clip] = *released;
     if (Window* t = FindQuiet(lock, top); t && IsShown(lock, top) && !IsEmpty(clip))
-        DamageScreen(lock, Translate(clip, t->x, t->y));
+        DamageScreen(lock, t->ToScreen(clip));
     return TRUE;
 }
 

@@ -6,11 +6,6 @@ using namespace pm::win;
 
 namespace {
 
-RECTL ScreenRect(const Held& lock, HWND hwnd, const Window& w) {
-    const POINTL o = ScreenOrigin(lock, hwnd);
-    return Translate(w.Area(), o.x, o.y);
-}
-
 bool ValidBehind(const Held& lock, const Window& w, HWND behind) {
     if (behind == HWND_TOP || behind == HWND_BOTTOM) return true;
     Window* b = FindQuiet(lock, behind);
@@ -35,9 +30,10 @@ HWND HitTest(const Held& lock, HWND parent, POINTL p, bool children) {
     for (HWND h : ChildList(lock, parent)) {
         Window* w = FindQuiet(lock, h);
         if (!w || !(w->style & WS_VISIBLE) || w->minimized) continue;
-        if (!Contains(w->InParent(), p)) continue;
+        if (!Contains(IsTopLevel(*w) ? w->OnScreen() : w->InParent(), p)) continue;
         if (!children) return h;
-        HWND inner = HitTest(lock, h, POINTL{p.x - w->x, p.y - w->y}, true);
+        const POINTL own = IsTopLevel(*w) ? FromScreen(lock, h, p) : POINTL{p.x - w->x, p.y - w->y};
+        HWND inner = HitTest(lock, h, own, true);
         return inner ? inner : h;
     }
     return 0;
@@ -56,7 +52,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     const LONG oldCx = w->cx, oldCy = w->cy;
     const bool shownBefore = IsShown(lock, hwnd);
     const RECTL oldRect = w->InParent();
-    const RECTL oldScreen = ScreenRect(lock, hwnd, *w);
+    const RECTL oldScreen = w->OnScreen();  // where a top-level window showed
     const ULONG oldStyle = w->style;
 
     if (fl & SWP_ZORDER) RestackChild(lock, hwnd, hwndInsertBehind);
@@ -178,30 +174,26 @@ BOOL WinIsWindowEnabled(HWND hwnd) {
 
 BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
     Held lock;
-    auto origin = [&lock](HWND h, POINTL* o) {
-        if (h == HWND_DESKTOP) {
-            *o = POINTL{0, 0};
-            return true;
-        }
-        if (!Find(lock, h)) return false;
-        *o = ScreenOrigin(lock, h);
-        return true;
-    };
-    POINTL from, to;
-    if (!origin(hwndFrom, &from) || !origin(hwndTo, &to)) return FALSE;
+    if ((hwndFrom != HWND_DESKTOP && !Find(lock, hwndFrom)) || (hwndTo != HWND_DESKTOP && !Find(lock, hwndTo)))
+        return FALSE;
     if (cwpt < 0 || (cwpt > 0 && !prgptl)) {
         pm::SetLastError(PMERR_INVALID_PARAMETERS);
         return FALSE;
     }
+    // Through the screen, where a magnified window's pels are larger.
     for (LONG i = 0; i < cwpt; ++i) {
-        prgptl[i].x += from.x - to.x;
-        prgptl[i].y += from.y - to.y;
+        const POINTL screen = hwndFrom == HWND_DESKTOP ? prgptl[i] : ToScreen(lock, hwndFrom, prgptl[i]);
+        prgptl[i] = hwndTo == HWND_DESKTOP ? screen : FromScreen(lock, hwndTo, screen);
     }
     return TRUE;
 }
 
 HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
     Held lock;
+    if (!lock) {
+        pm::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
+        return 0;
+    }
     if (!pptl) {
         pm::SetLastError(PMERR_INVALID_PARAMETERS);
         return 0;

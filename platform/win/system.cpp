@@ -1,5 +1,6 @@
 #include "win/system.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "base/handle_table.h"
@@ -140,13 +141,43 @@ HWND TopLevelOf(const Held& lock, HWND hwnd) {
     return 0;
 }
 
-POINTL ScreenOrigin(const Held& lock, HWND hwnd) {
-    POINTL p{0, 0};
+POINTL ToScreen(const Held& lock, HWND hwnd, POINTL p) {
     for (Window* w = FindQuiet(lock, hwnd); w; w = FindQuiet(lock, w->parent)) {
+        if (IsTopLevel(*w)) return POINTL{w->x + p.x * w->scale, w->y + p.y * w->scale};
         p.x += w->x;
         p.y += w->y;
     }
-    return p;
+    return p;  // an object window's, from its own tree's corner
+}
+
+namespace {
+
+LONG FloorDiv(LONG a, LONG b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+constexpr LONG kMostScale = 8;  // beyond any screen's: a larger one is taken for a mistake
+
+}  // namespace
+
+POINTL FromScreen(const Held& lock, HWND hwnd, POINTL p) {
+    const POINTL o = OriginInTopLevel(lock, hwnd);
+    const Window* top = FindQuiet(lock, TopLevelOf(lock, hwnd));
+    if (!top) return POINTL{p.x - o.x, p.y - o.y};  // an object window's, from its own tree's corner
+    return POINTL{FloorDiv(p.x - top->x, top->scale) - o.x, FloorDiv(p.y - top->y, top->scale) - o.y};
+}
+
+LONG OutputScale() {
+    const auto d = display::Current();
+    return d ? std::clamp<LONG>(d->Shown().scale, 1, kMostScale) : 1;
+}
+
+void Magnify(const Held& lock, HWND hwnd) {
+    Window* w = FindQuiet(lock, hwnd);
+    if (!w || !IsTopLevel(*w)) return;
+    const bool shown = IsShown(lock, hwnd);
+    if (shown) DamageWindow(lock, hwnd);
+    w->magnified = true;
+    w->scale = OutputScale();
+    if (shown) DamageWindow(lock, hwnd);
 }
 
 POINTL OriginInTopLevel(const Held& lock, HWND hwnd) {

@@ -108,6 +108,16 @@ struct Window {
     std::shared_ptr<Surface> backing;  // null while it has none
     bool minimized = false;
     HWND lastFocus = 0;  // where the focus goes back to on activation
+    // Screen pels per own pel, across and up: a dialog or menu at the
+    // output's scale (magnified) draws at its own size into its surface and
+    // shows that much larger, pel-doubled; its position stays in screen pels.
+    LONG scale = 1;
+    bool magnified = false;  // follows the output's scale
+    RECTL OnScreen() const { return RECTL{x, y, x + cx * scale, y + cy * scale}; }
+    // A rectangle of its own coordinates, in the screen's.
+    RECTL ToScreen(const RECTL& r) const {
+        return RECTL{x + r.xLeft * scale, y + r.yBottom * scale, x + r.xRight * scale, y + r.yTop * scale};
+    }
 
     // Frames only.
     ULONG frameFlags = 0;
@@ -205,9 +215,17 @@ std::vector<HWND>& ChildList(const Held& lock, HWND parent);
 HWND ChildWithId(const Held& lock, HWND parent, USHORT id);
 bool IsTopLevel(const Window& w);
 HWND TopLevelOf(const Held& lock, HWND hwnd);
-// The window's lower-left pel in screen and in its top-level window's coordinates.
-POINTL ScreenOrigin(const Held& lock, HWND hwnd);
+// A point of a window's own coordinates in the screen's, and back (a screen
+// pel in a magnified window's own pel that it shows).
+POINTL ToScreen(const Held& lock, HWND hwnd, POINTL p);
+POINTL FromScreen(const Held& lock, HWND hwnd, POINTL p);
+// The window's lower-left pel in its top-level window's coordinates.
 POINTL OriginInTopLevel(const Held& lock, HWND hwnd);
+// The scale dialogs, message boxes and their menus are drawn at: the
+// display's, 1 without one.
+LONG OutputScale();
+// Makes a top-level window follow the output's scale.
+void Magnify(const Held& lock, HWND hwnd);
 // Visible: WS_VISIBLE on the window and every ancestor, not under HWND_OBJECT, not minimised.
 bool IsShown(const Held& lock, HWND hwnd);
 

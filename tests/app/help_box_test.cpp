@@ -141,4 +141,23 @@ TEST_F(HelpBox, SaysTheImageTheScreenAndWhereTheChoiceIsKept) {
     EXPECT_EQ(Text(IDT_HELP_SCREEN), "800 x 600, 16 bits per pel, scale 2, 59.94 Hz");
 }
 
+// On an output at scale 2 the boxes show twice as large at twice their
+// place; the image stays one pel on every pixel.
+TEST_F(HelpBox, AtScaleTwoTheBoxesAreTwiceAsLargeAndTheImageStaysOneToOne) {
+    Start(1600, 1200, pm::PixelFormat::Xrgb8888, {}, {2, 0});
+    const model::DialogPlace about = model::AboutDialog(2);
+    ExpectScreen(model::Screen(1600, 1200).Dialog(about.rect, about.spot), "the About box at scale 2");
+    SWP swp{};
+    WinQueryWindowPos(WinQueryActiveWindow(HWND_DESKTOP), &swp);
+    EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, 2 * swp.cx, 2 * swp.cy}),
+              (std::vector<LONG>{about.rect.xLeft, about.rect.yBottom, about.rect.xRight - about.rect.xLeft,
+                                 about.rect.yTop - about.rect.yBottom}));
+    Key(VK_NEWLINE);
+    ASSERT_TRUE(HelpUp());
+    const model::DialogPlace help = model::HelpDialog(2);
+    ExpectScreen(Showing(0, 0).Dialog(help.rect, help.spot), "the help box at scale 2 over the image");
+    Key(VK_ESC);
+    ExpectScreen(Showing(0, 0), "the image, 1:1");
+}
+
 }  // namespace

@@ -49,12 +49,15 @@ LONG UnitsX(LONG units) { return units * pm::text::Metrics().avgCharWidth / 4; }
 LONG UnitsY(LONG units) { return units * pm::text::Metrics().height / 8; }
 
 // A dialog on the desktop at (x, y), cx by cy units, its title bar on top of
-// them; the spot (sx, sy) in units from its lower-left corner.
-DialogPlace Place(LONG x, LONG y, LONG cx, LONG cy, bool titleBar, LONG sx, LONG sy) {
+// them; the spot (sx, sy) in units from its lower-left corner. At a scale,
+// every pel of it, and its place, that much larger.
+DialogPlace Place(LONG x, LONG y, LONG cx, LONG cy, bool titleBar, LONG sx, LONG sy, LONG scale) {
     DialogPlace p;
     p.rect = {UnitsX(x), UnitsY(y), UnitsX(x) + UnitsX(cx), UnitsY(y) + UnitsY(cy)};
     if (titleBar) p.rect.yTop += WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
     p.spot = {p.rect.xLeft + UnitsX(sx), p.rect.yBottom + UnitsY(sy)};
+    p.rect = {p.rect.xLeft * scale, p.rect.yBottom * scale, p.rect.xRight * scale, p.rect.yTop * scale};
+    p.spot = {p.spot.x * scale, p.spot.y * scale};
     return p;
 }
 
@@ -83,11 +86,11 @@ std::string Compare(const Screen& want, int depth, RgbAt rgbAt) {
 }  // namespace
 
 // Below the OK button's row, right of it: bare face.
-DialogPlace SettingsDialog() { return Place(14, 19, 194, 152, true, 120, 10); }
+DialogPlace SettingsDialog(LONG scale) { return Place(14, 19, 194, 152, true, 120, 10, scale); }
 // Between the left sun and the OK button.
-DialogPlace AboutDialog() { return Place(52, 53, 194, 86, false, 60, 10); }
+DialogPlace AboutDialog(LONG scale) { return Place(52, 53, 194, 86, false, 60, 10, scale); }
 // Left of the line that says any key closes it.
-DialogPlace HelpDialog() { return Place(14, 19, 250, 170, false, 4, 4); }
+DialogPlace HelpDialog(LONG scale) { return Place(14, 19, 250, 170, false, 4, 4, scale); }
 
 std::string Differences(const Screen& want, const pm::Surface& got) {
     if (got.Width() != want.Width() || got.Height() != want.Height()) return "the screen has another size";

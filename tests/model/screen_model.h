@@ -49,14 +49,14 @@ private:
 
 // Where the dialogs open (screen pels, inclusive-exclusive) and a pel of
 // their bare face, from their templates in dialog units and the system
-// font's metrics.
+// font's metrics, on an output of that scale.
 struct DialogPlace {
     RECTL rect;
     POINTL spot;
 };
-DialogPlace SettingsDialog();
-DialogPlace AboutDialog();
-DialogPlace HelpDialog();
+DialogPlace SettingsDialog(LONG scale = 1);
+DialogPlace AboutDialog(LONG scale = 1);
+DialogPlace HelpDialog(LONG scale = 1);
 
 // Compares a screen with the expectation where it is known; at 16 bits per
 // pel only the bits RGB565 keeps count. Empty when equal, else the count of

@@ -10,8 +10,18 @@ HWND CreateDialogFrame(const DialogLayout& layout, HWND parent, HWND owner) {
     data.flCreateFlags = layout.frameFlags;
     data.idResources = layout.id;
     const RECTL& r = layout.rect;
-    return WinCreateWindow(parent, WC_FRAME, layout.title.c_str(), layout.style & ~WS_VISIBLE, r.xLeft, r.yBottom,
-                           r.xRight - r.xLeft, r.yTop - r.yBottom, owner, HWND_TOP, layout.id, &data, nullptr);
+    // On the desktop it is drawn at the output's scale, and lies where it
+    // would on a screen that much smaller.
+    const bool top = parent == HWND_DESKTOP;
+    const LONG s = top ? OutputScale() : 1;
+    HWND frame = WinCreateWindow(parent, WC_FRAME, layout.title.c_str(), layout.style & ~WS_VISIBLE, r.xLeft * s,
+                                 r.yBottom * s, r.xRight - r.xLeft, r.yTop - r.yBottom, owner, HWND_TOP, layout.id,
+                                 &data, nullptr);
+    if (frame && top) {
+        Held lock;
+        Magnify(lock, frame);
+    }
+    return frame;
 }
 
 PFNWP SubclassDialogFrame(HWND frame, PFNWP proc) { return WinSubclassWindow(frame, proc); }

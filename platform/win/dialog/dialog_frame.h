@@ -8,6 +8,7 @@
 
 namespace pm::win {
 
+// Hidden; on the desktop, at the output's scale (system.h).
 HWND CreateDialogFrame(const DialogLayout& layout, HWND parent, HWND owner);
 // Installs proc as the frame's procedure and returns the one it replaces.
 PFNWP SubclassDialogFrame(HWND frame, PFNWP proc);

@@ -10,6 +10,7 @@
 #include "win/controls/control_state.h"
 #include "win/controls/look.h"
 #include "win/dialog/dialog.h"
+#include "win/system.h"
 
 namespace pm::win {
 
@@ -81,7 +82,10 @@ DialogLayout Layout(PCSZ text, PCSZ caption, ULONG idWindow, ULONG style, const 
     buttonCx = std::max(buttonCx, 10 * avg);
     LONG rowCx = LONG(buttons.size()) * buttonCx + LONG(buttons.size() - 1) * gap;
 
-    LONG screenCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), screenCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    // The screen in the box's own pels: it is drawn at the output's scale.
+    const LONG scale = OutputScale();
+    LONG screenCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) / scale;
+    LONG screenCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) / scale;
     LONG cx = std::min(std::max({textCx, rowCx, 30 * avg}) + 2 * margin + 2 * border, std::max<LONG>(screenCx, 1));
     LONG cy = 2 * border + title + margin + LONG(lines.size()) * lineHeight + margin + buttonCy + margin / 2;
 

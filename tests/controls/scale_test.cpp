@@ -1,0 +1,174 @@
+// Dialogs, message boxes and their menus at the output's scale: at scale 2
+// each is the scale-1 one pel-doubled, exactly twice the size at twice the
+// place, and the pointer finds its controls where they show; windows of
+// scale 1 stay 1:1.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "display/headless/headless.h"
+#include "pmres.h"
+
+namespace {
+
+using pm::display::Event;
+
+constexpr HMODULE kModule = 0x7778;
+constexpr ULONG kDialog = 11;
+constexpr USHORT kOk = 1, kSpin = 2;
+const pm::res::DialogItem kItems[] = {
+    {WC_BUTTON, kOk, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 4, 4, 40, 14},
+    {WC_SPINBUTTON, kSpin, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | SPBS_READONLY | SPBS_MASTER, 60, 30, 90, 12},
+    {WC_STATIC, 3, "Text at the output's scale", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER, 6, 50, 150, 12},
+};
+const pm::res::DialogTemplate kTemplates[] = {
+    {kDialog, "Scaled", WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, 30, 20,
+     170, 70, kItems},
+};
+const pm::res::ModuleResources kResources{{}, kTemplates, {}};
+
+class Scale : public ::testing::Test {
+protected:
+    void TearDown() override { Stop(); }
+
+    // A program thread on a headless screen of that scale (640 x 480 pels
+    // scaled) runs body (a modal dialog or box); returns the window active
+    // once all has settled.
+    HWND Run(LONG scale, std::function<void()> body) {
+        Stop();
+        display = pm::display::InstallHeadless(640 * scale, 480 * scale, pm::PixelFormat::Xrgb8888, {int(scale), 0});
+        EXPECT_NE(display, nullptr);
+        pm::res::RegisterModule(kModule, &kResources);
+        program = std::thread([body] {
+            HAB hab = WinInitialize(0);
+            HMQ hmq = WinCreateMsgQueue(hab, 0);
+            body();
+            WinDestroyMsgQueue(hmq);
+            WinTerminate(hab);
+        });
+        HWND active = NULLHANDLE;
+        for (int i = 0; i < 2000 && !(active && WinIsWindowVisible(active)); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            active = WinQueryActiveWindow(HWND_DESKTOP);
+        }
+        EXPECT_TRUE(display->WaitIdle());
+        return active;
+    }
+    void Stop() {
+        if (!program.joinable()) return;
+        Event quit;
+        quit.kind = Event::Kind::Quit;
+        display->Inject(quit);
+        program.join();
+    }
+    // Where a top-level window shows, in screen pels.
+    static RECTL Shown(HWND hwnd, LONG scale) {
+        SWP swp{};
+        WinQueryWindowPos(hwnd, &swp);
+        return RECTL{swp.x, swp.y, swp.x + swp.cx * scale, swp.y + swp.cy * scale};
+    }
+    static uint32_t Pel(const pm::Surface& s, LONG x, LONG y) { return pm::RgbFromPel(s.Format(), s.PelAt(x, y)); }
+
+    // The scale-2 shot shows in place2 the scale-1 shot's place1 pel-doubled
+    // (place2 twice its size).
+    static void ExpectPelDoubled(const pm::Surface& one, RECTL place1, const pm::Surface& two, RECTL place2) {
+        ASSERT_EQ(place2.xRight - place2.xLeft, 2 * (place1.xRight - place1.xLeft));
+        ASSERT_EQ(place2.yTop - place2.yBottom, 2 * (place1.yTop - place1.yBottom));
+        long differing = 0;
+        for (LONG y = place2.yBottom; y < place2.yTop; ++y)
+            for (LONG x = place2.xLeft; x < place2.xRight; ++x)
+                differing += Pel(two, x, y) !=
+                             Pel(one, place1.xLeft + (x - place2.xLeft) / 2, place1.yBottom + (y - place2.yBottom) / 2);
+        EXPECT_EQ(differing, 0) << "pels of the scaled window that are not its scale-1 pel";
+    }
+
+    void Click(LONG x, LONG y) {
+        pm::display::InjectClick(*display, x, y);
+        ASSERT_TRUE(display->WaitIdle());
+    }
+
+    pm::display::HeadlessDisplay* display = nullptr;
+    std::thread program;
+};
+
+void RunDialog() { WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, kModule, kDialog, nullptr); }
+
+TEST_F(Scale, ADialogAtScaleTwoIsTheScaleOneDialogPelDoubledAtTwiceItsPlace) {
+    const RECTL place1 = Shown(Run(1, RunDialog), 1);
+    const pm::Surface one = display->Screenshot();
+    const RECTL place2 = Shown(Run(2, RunDialog), 2);
+    EXPECT_EQ(place2.xLeft, 2 * place1.xLeft);
+    EXPECT_EQ(place2.yBottom, 2 * place1.yBottom);
+    const pm::Surface two = display->Screenshot();
+    ExpectPelDoubled(one, place1, two, place2);
+    long beyond = 0;  // nothing of it outside that place
+    for (LONG y = 0; y < two.Height(); ++y)
+        for (LONG x = 0; x < two.Width(); ++x)
+            beyond += !(x >= place2.xLeft && x < place2.xRight && y >= place2.yBottom && y < place2.yTop) &&
+                      Pel(two, x, y) != Pel(two, 0, 0);
+    EXPECT_EQ(beyond, 0);
+}
+
+TEST_F(Scale, ThePointerFindsTheControlsWhereTheyShow) {
+    const HWND dialog = Run(2, RunDialog);
+    SWP frame{}, ok{};
+    WinQueryWindowPos(dialog, &frame);
+    WinQueryWindowPos(WinWindowFromID(dialog, kOk), &ok);
+    // The spin button is hit where it shows, not where it would lie unscaled.
+    SWP spin{};
+    const HWND spinner = WinWindowFromID(dialog, kSpin);
+    WinQueryWindowPos(spinner, &spin);
+    POINTL shows{frame.x + 2 * (spin.x + spin.cx / 2), frame.y + 2 * (spin.y + spin.cy / 2)};
+    POINTL unscaled{frame.x + spin.x + spin.cx / 2, frame.y + spin.y + spin.cy / 2};
+    const HWND there = WinWindowFromPoint(HWND_DESKTOP, &shows, TRUE);
+    EXPECT_TRUE(there == spinner || WinQueryWindow(there, QW_PARENT) == spinner);
+    EXPECT_NE(WinWindowFromPoint(HWND_DESKTOP, &unscaled, TRUE), spinner);
+    // A pel near a control's corner, through the screen and back.
+    POINTL corner{spin.cx - 2, spin.cy - 2};
+    WinMapWindowPoints(spinner, HWND_DESKTOP, &corner, 1);
+    EXPECT_EQ(corner.x, frame.x + 2 * (spin.x + spin.cx - 2));
+    EXPECT_EQ(corner.y, frame.y + 2 * (spin.y + spin.cy - 2));
+    POINTL back{corner.x + 1, corner.y + 1};  // the other screen pel of the same own pel
+    WinMapWindowPoints(HWND_DESKTOP, spinner, &back, 1);
+    EXPECT_EQ(back.x, spin.cx - 2);
+    EXPECT_EQ(back.y, spin.cy - 2);
+    // OK where it shows: the dialog closes with it.
+    Click(frame.x + 2 * (ok.x + ok.cx / 2), frame.y + 2 * (ok.y + ok.cy / 2));
+    EXPECT_FALSE(WinIsWindowVisible(dialog));
+}
+
+TEST_F(Scale, AMessageBoxIsTheScaleOneBoxPelDoubledCentredAndItsCloseButtonWhereItShows) {
+    pm::Surface boxes[2];
+    RECTL boxAt[2];
+    for (LONG scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        std::atomic<ULONG> result{0};
+        const HWND box = Run(scale, [&result] {
+            result = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "A line", "Box", 0, MB_OKCANCEL | MB_MOVEABLE);
+        });
+        const size_t i = size_t(scale - 1);
+        boxAt[i] = Shown(box, scale);
+        boxes[i] = display->Screenshot();
+        // Centred on the screen as it shows.
+        EXPECT_LE(std::abs((boxAt[i].xLeft + boxAt[i].xRight) / 2 - 320 * scale), scale);
+        EXPECT_LE(std::abs((boxAt[i].yBottom + boxAt[i].yTop) / 2 - 240 * scale), scale);
+        // The title bar's one button, Close, is hit where it shows: the box ends as with Cancel.
+        const HWND sys = WinWindowFromID(box, FID_SYSMENU);
+        SWP at{};
+        WinQueryWindowPos(sys, &at);
+        POINTL button{at.cx / 2, at.cy / 2};
+        WinMapWindowPoints(sys, HWND_DESKTOP, &button, 1);
+        EXPECT_EQ(button.x, boxAt[i].xLeft + scale * (at.x + at.cx / 2));
+        Click(button.x, button.y);
+        program.join();
+        EXPECT_EQ(result.load(), ULONG(MBID_CANCEL));
+    }
+    ExpectPelDoubled(boxes[0], boxAt[0], boxes[1], boxAt[1]);
+}
+
+}  // namespace
