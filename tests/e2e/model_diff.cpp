@@ -3,7 +3,8 @@
 // show. The expectation is a list of words, each layer over the ones
 // before it, on the bare desktop:
 //   image BACKGROUND PATTERN X Y   the main window, its client's corner at screen (X, Y)
-//   settings | about               that dialog at its place
+//   settings | about | help        that dialog at its place
+//   scale N                        the dialogs after it on an output of that scale
 // Prints the differences; exit status 0 when the screen is as expected,
 // 1 when not, 2 on bad input.
 #include <cstdio>
@@ -19,7 +20,8 @@
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: model_diff SCREEN.rgb WIDTH HEIGHT DEPTH [image B P X Y] [settings|about]\n");
+        std::fprintf(stderr,
+                     "usage: model_diff SCREEN.rgb WIDTH HEIGHT DEPTH [image B P X Y] [scale N] [settings|about|help]\n");
         return 2;
     }
     const LONG w = std::atol(argv[2]), h = std::atol(argv[3]);
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
     }
 
     model::Screen want(w, h);
+    LONG scale = 1;
     for (int i = 5; i < argc; ++i) {
         const std::string word = argv[i];
         const LONG b = i + 1 < argc ? std::atol(argv[i + 1]) : -1;
@@ -40,8 +43,13 @@ int main(int argc, char** argv) {
             const LONG p = std::atol(argv[i + 2]);
             want.MainWindow(model::Image{w, h, b, p}, std::atol(argv[i + 3]), std::atol(argv[i + 4]));
             i += 4;
-        } else if (word == "settings" || word == "about") {
-            const model::DialogPlace d = word == "settings" ? model::SettingsDialog() : model::AboutDialog();
+        } else if (word == "scale" && b >= 1) {
+            scale = b;
+            i += 1;
+        } else if (word == "settings" || word == "about" || word == "help") {
+            const model::DialogPlace d = word == "settings" ? model::SettingsDialog(scale)
+                                         : word == "about"  ? model::AboutDialog(scale)
+                                                            : model::HelpDialog(scale);
             want.Dialog(d.rect, d.spot);
         } else {
             std::fprintf(stderr, "model_diff: cannot read the expectation at '%s'\n", word.c_str());
