@@ -68,6 +68,15 @@ MRESULT EXPENTRY AboutProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         DisableTheOption(IDM_ABOUT);
         return (MRESULT)FALSE;
 
+    case WM_CHAR:
+        // the box says that F1 shows the keys
+        if ((SHORT1FROMMP(mp1) & (KC_VIRTUALKEY | KC_KEYUP | KC_PREVDOWN)) == KC_VIRTUALKEY &&
+            SHORT2FROMMP(mp2) == VK_F1) {
+            ShowHelp(hwnd);
+            return (MRESULT)TRUE;
+        }
+        break;
+
     case WM_COMMAND:
         // only OK closes the box; Esc's cancel command is swallowed
         if (SHORT1FROMMP(mp1) == IDB_ABOUT_OK) {

@@ -92,4 +92,4 @@ MRESULT EXPENTRY HelpProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-VOID ShowHelp(VOID) { WinDlgBox(HWND_DESKTOP, pPrgData->hwndFrame, HelpProc, hModPRG, IDD_HELP, NULL); }
+VOID ShowHelp(HWND hwndOwner) { WinDlgBox(HWND_DESKTOP, hwndOwner, HelpProc, hModPRG, IDD_HELP, NULL); }

@@ -76,7 +76,7 @@ static BOOL OnQuickKey(HWND hwnd, USHORT fsFlags, USHORT usChar) {
     case 'h':
     case 'H':
     case '?':
-        ShowHelp();
+        ShowHelp(pPrgData->hwndFrame);
         return TRUE;
     case 'p':
     case 'P':
@@ -116,7 +116,7 @@ static MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     case VK_ENTER:
         return (MRESULT)1;
     case VK_F1:
-        ShowHelp();
+        ShowHelp(pPrgData->hwndFrame);
         return (MRESULT)1;
     case VK_LEFT:
         pPrgData->xClient -= 1;
@@ -166,7 +166,7 @@ extern "C" MRESULT EXPENTRY PRGWinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
         OnUpdateFrame();
         return (MRESULT)0;
     case WM_SHOWHELP:
-        ShowHelp();
+        ShowHelp(pPrgData->hwndFrame);
         return (MRESULT)0;
     case WM_CHAR:
         return OnChar(hwnd, mp1, mp2);

@@ -8,8 +8,8 @@ extern "C" MRESULT EXPENTRY PRGWinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
 MRESULT EXPENTRY ConfigProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY AboutProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY HelpProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// The help box over the image, modal, owned by the main frame.
-VOID ShowHelp(VOID);
+// The help box, modal, over its owner (the main frame, or a box that names F1).
+VOID ShowHelp(HWND hwndOwner);
 // Posted to the client to show the help box once the image is up.
 #define WM_SHOWHELP (WM_USER + 0)
 

@@ -63,6 +63,22 @@ TEST_F(HelpBox, AFirstStartShowsItOnceAfterTheAboutBox) {
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), pPrgData->hwndFrame);
 }
 
+TEST_F(HelpBox, F1InTheAboutBoxShowsItOverTheAboutBox) {
+    Store(2, 1);
+    Start(640, 480);
+    Key(VK_F1);
+    ASSERT_TRUE(HelpUp()) << "the About box says F1 shows the keys";
+    const model::DialogPlace about = model::AboutDialog(), help = model::HelpDialog();
+    ExpectScreen(model::Screen(640, 480).Dialog(about.rect, about.spot).Dialog(help.rect, help.spot),
+                 "the help box over the About box");
+    Key(VK_ESC);
+    EXPECT_FALSE(HelpUp());
+    EXPECT_EQ(hwndc1, NULLHANDLE) << "the About box is still up";
+    ExpectScreen(model::Screen(640, 480).Dialog(about.rect, about.spot), "the About box again");
+    Key(VK_NEWLINE);
+    ExpectScreen(Showing(2, 1), "the image after the About box");
+}
+
 TEST_F(HelpBox, OpensOnF1HAndQuestionMarkAndAnyKeyClosesItAlone) {
     const struct {
         const char* what;
