@@ -172,7 +172,10 @@ TEST_F(CommandLine, RenderWithLittleMemoryOrNoThreadsGivesAnImageOrOneLine) {
             EXPECT_TRUE(IsPng(ReadAll(dir_ / "big.png")));
         } else {
             EXPECT_EQ(r.status, 2) << r.err;
-            EXPECT_TRUE(OneLine(r.err) && r.err.find("not enough memory") != std::string::npos) << r.err;
+            // where it ran out: drawing ("not enough memory ..."), or compressing the file (zlib's "insufficient memory")
+            EXPECT_TRUE(OneLine(r.err) && (r.err.find("not enough memory") != std::string::npos ||
+                                           r.err.find(": insufficient memory") != std::string::npos))
+                << r.err;
             EXPECT_TRUE(FolderEmpty());
         }
         std::printf("[ note     ] %s: %s\n", c.what, r.status == 0 ? "drawn" : r.err.c_str());
