@@ -99,8 +99,17 @@ protected:
 void RunDialog() { WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, kModule, kDialog, nullptr); }
 
 TEST_F(Scale, ADialogAtScaleTwoIsTheScaleOneDialogPelDoubledAtTwiceItsPlace) {
+    // As it opens, and after a repaint of part of it: the focus moved on to
+    // the spin button, whose arrow steps the value.
+    auto repaint = [this] {
+        pm::display::InjectKeystroke(*display, VK_TAB);
+        pm::display::InjectKeystroke(*display, VK_UP);
+        EXPECT_TRUE(display->WaitIdle());
+    };
     const RECTL place1 = Shown(Run(1, RunDialog), 1);
     const pm::Surface one = display->Screenshot();
+    repaint();
+    const pm::Surface oneAfter = display->Screenshot();
     const RECTL place2 = Shown(Run(2, RunDialog), 2);
     EXPECT_EQ(place2.xLeft, 2 * place1.xLeft);
     EXPECT_EQ(place2.yBottom, 2 * place1.yBottom);
@@ -112,6 +121,8 @@ TEST_F(Scale, ADialogAtScaleTwoIsTheScaleOneDialogPelDoubledAtTwiceItsPlace) {
             beyond += !(x >= place2.xLeft && x < place2.xRight && y >= place2.yBottom && y < place2.yTop) &&
                       Pel(two, x, y) != Pel(two, 0, 0);
     EXPECT_EQ(beyond, 0);
+    repaint();
+    ExpectPelDoubled(oneAfter, place1, display->Screenshot(), place2);
 }
 
 TEST_F(Scale, ThePointerFindsTheControlsWhereTheyShow) {
