@@ -12,11 +12,12 @@ set -euo pipefail
 declare -A groups=(
   [build]="cmake ninja-build g++ pkg-config
            libsdl2-dev libx11-dev libxrandr-dev libxss-dev libwayland-dev wayland-protocols libxkbcommon-dev
-           libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev"
+           libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libdrm-dev"
   [test]="libgtest-dev libtsan2 xvfb xdotool x11-apps imagemagick clang-14 libclang-rt-14-dev
           sway grim wtype xwayland xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils openbox weston ibus
           kwin-wayland plasma-wayland-protocols mutter pipewire wireplumber
-          gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base dbus-daemon python3-dbus python3-gi"
+          gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base dbus-daemon python3-dbus python3-gi
+          qemu-system-x86 busybox-static"
   [bench]="libbenchmark-dev libpixman-1-dev libcairo2-dev libxtst-dev"
   [package]="dpkg-dev file man-db lintian desktop-file-utils appstream"
   [cross]="crossbuild-essential-arm64 qemu-user qemu-user-binfmt

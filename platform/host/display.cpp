@@ -1,15 +1,18 @@
 // Which driver shows the screen, and the host's view of the monitors.
 //
 // With a Wayland session the program presents through Wayland itself (its
-// own driver: SDL's Wayland driver has no pel-exact path), else through SDL
-// (X11, the KMS console). SDL_VIDEODRIVER chooses as SDL reads it: a comma
-// separated list in any case, tried in order, "wayland" meaning ours.
+// own driver: SDL's Wayland driver has no pel-exact path), with X11 through
+// SDL, and without either on the console through its own mode-setting
+// driver (SDL's kmsdrm needs EGL and shows nothing through a window
+// surface). SDL_VIDEODRIVER chooses as SDL reads it: a comma separated list
+// in any case, tried in order, "wayland" and "kmsdrm" meaning ours.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
 
 #include "display/display.h"
+#include "display/drm/console_display.h"
 #include "display/sdl/sdl_display.h"
 #include "display/wayland/wayland_display.h"
 #include "pmhost.h"
@@ -40,17 +43,21 @@ bool Set(const char* variable) {
     return value && *value;
 }
 
-// The drivers to try in order: "wayland" for ours, anything else for SDL's.
-// Empty, the variable is as good as unset, as SDL takes it.
+constexpr const char* kConsole = "kmsdrm";
+
+// The drivers to try in order: "wayland" and "kmsdrm" for ours, anything
+// else for SDL's. Empty, the variable is as good as unset, as SDL takes it.
 Result<std::vector<std::string>> Drivers() {
     if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) {
         std::vector<std::string> list = DriverList(asked);
         if (list.empty()) return Failure{"SDL_VIDEODRIVER " + Quoted(asked) + " names no video driver"};
         return list;
     }
+    const bool wayland = Set("WAYLAND_DISPLAY"), x11 = Set("DISPLAY");
+    if (!wayland && !x11) return std::vector<std::string>{kConsole};  // no desktop
     std::vector<std::string> drivers;
-    if (Set("WAYLAND_DISPLAY")) drivers.push_back("wayland");
-    drivers.push_back("");  // SDL with the hosts there are: X11, the console
+    if (wayland) drivers.push_back("wayland");
+    drivers.push_back("");  // SDL with the hosts there are: X11
     return drivers;
 }
 
@@ -75,6 +82,13 @@ Result<std::unique_ptr<display::Display>> Open(const std::string& driver, const 
                                                  "(capture it with grim instead)"});
         return d;
     }
+    if (driver == kConsole) {
+        auto d = display::OpenConsole(request.monitor, warnings);
+        if (d && request.readBack)
+            request.readBack(ReadBack{.problem = "on the console the monitor shows the program's own buffer, so "
+                                                 "there is no other screen to read back"});
+        return d;
+    }
     display::SdlOptions options;
     options.monitor = request.monitor;
     options.drivers = driver;
@@ -89,6 +103,7 @@ Result<std::vector<Monitor>> List(const std::string& driver) {
         if (std::string why = WaylandUnreachable(); !why.empty()) return display::NoDisplay(why);
         return display::ListWaylandOutputs();
     }
+    if (driver == kConsole) return display::ListConsoleOutputs();
     return display::ListSdlMonitors(driver, display::NamesVirtualDriver(driver.c_str()));
 }
 

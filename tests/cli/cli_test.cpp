@@ -10,7 +10,8 @@ using CommandLine = BinaryInFolder;
 // mode; one refused gets that one line, then the pointer to --help, and
 // touches nothing.
 TEST_F(CommandLine, EachCommandLineGetsItsStatusAndFirstLine) {
-    const std::string noDisplay = "kaldovir: no display found (DISPLAY / WAYLAND_DISPLAY unset or unreachable)";
+    const std::string noDisplay =
+        "kaldovir: no display found (DISPLAY / WAYLAND_DISPLAY unset or unreachable, no console display in /dev/dri)";
     const std::string runWithout = noDisplay + "; use --render FILE.png to write the test image without one";
     const struct {
         std::vector<std::string> args;

@@ -83,10 +83,11 @@ Result<void> InitVideo(const std::string& drivers, bool allowVirtual) {
     std::string tried = drivers;
     if (tried.empty()) {
         // Only the hosts that can be there: probing Wayland without a
-        // compositor makes its library print to stderr.
-        if (std::getenv("DISPLAY")) tried += "x11,";
-        tried += "kmsdrm";
-        if (allowVirtual) tried += ",offscreen";
+        // compositor makes its library print to stderr. The console is the
+        // program's own driver's.
+        if (std::getenv("DISPLAY")) tried = "x11";
+        if (allowVirtual) tried += tried.empty() ? "offscreen" : ",offscreen";
+        if (tried.empty()) return NoDisplay(kNoDisplay);
     }
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, tried.c_str(), SDL_HINT_OVERRIDE);
     // A server lost from the moment SDL connects is the driver's to report.
