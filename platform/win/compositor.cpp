@@ -13,6 +13,22 @@ constexpr size_t kMaxDamageRects = 16;  // more are composed as their bounding b
 
 }  // namespace
 
+void CopyScaled(const PelView& to, const RECTL& area, const Surface& from, POINTL at, LONG scale) {
+    const int bpp = BytesPerPel(to.Format());
+    const size_t bytes = size_t(area.xRight - area.xLeft) * bpp;
+    for (LONG y = area.yBottom; y < area.yTop; ++y) {
+        uint8_t* out = to.Row(y) + size_t(area.xLeft) * bpp;
+        const uint8_t* row = from.Row((y - at.y) / scale);
+        if (scale == 1) {
+            std::memcpy(out, row + size_t(area.xLeft - at.x) * bpp, bytes);
+            continue;
+        }
+        // Pel-doubled (or more): every pel takes the one of `from` it lies in.
+        for (LONG x = area.xLeft; x < area.xRight; ++x, out += bpp)
+            std::memcpy(out, row + size_t((x - at.x) / scale) * bpp, size_t(bpp));
+    }
+}
+
 void Composer::Compose(const PelView& screen, std::span<const Layer> layers, const RECTL& rect, uint32_t desktopPel) {
     screen_ = screen;
     layers_ = layers;
@@ -33,17 +49,7 @@ void Composer::Part(const RECTL& r, size_t from) {
         if (IsEmpty(c)) continue;
         const size_t bytes = size_t(c.xRight - c.xLeft) * bpp;
         gpi::ForEachBand(c.yBottom, c.yTop, bytes * size_t(c.yTop - c.yBottom), [&](int32_t y0, int32_t y1) {
-            for (LONG y = y0; y < y1; ++y) {
-                uint8_t* to = screen_.Row(y) + size_t(c.xLeft) * bpp;
-                const uint8_t* row = l.surface->Row((y - l.y) / s);
-                if (s == 1) {
-                    std::memcpy(to, row + size_t(c.xLeft - l.x) * bpp, bytes);
-                    continue;
-                }
-                // Pel-doubled (or more): every screen pel takes the surface pel it lies in.
-                for (LONG x = c.xLeft; x < c.xRight; ++x, to += bpp)
-                    std::memcpy(to, row + size_t((x - l.x) / s) * bpp, size_t(bpp));
-            }
+            CopyScaled(screen_, RECTL{c.xLeft, y0, c.xRight, y1}, *l.surface, POINTL{l.x, l.y}, s);
         });
         Part(RECTL{r.xLeft, r.yBottom, r.xRight, c.yBottom}, i + 1);
         Part(RECTL{r.xLeft, c.yTop, r.xRight, r.yTop}, i + 1);
@@ -101,7 +107,7 @@ void DamageScreen(const Held& lock, RECTL r) {
 void DamageWindow(const Held& lock, HWND hwnd) {
     Window* w = FindQuiet(lock, hwnd);
     if (!w || !IsTopLevel(*w)) return;
-    DamageScreen(lock, w->OnScreen());
+    DamageScreen(lock, w->InParent());
 }
 
 void SyncDisplay(const Held& lock) {
@@ -113,10 +119,13 @@ void SyncDisplay(const Held& lock) {
     s.generation = generation;
     s.damage.clear();
     const LONG scale = OutputScale();
-    for (HWND h : lock->desktop) {
-        Window* w = FindQuiet(lock, h);
-        if (w && w->magnified) w->scale = scale;
-        if (w && AllocateBacking(*w)) InvalidateLocked(lock, h, nullptr, true);
+    std::vector<HWND> windows = lock->desktop;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        Window* w = FindQuiet(lock, windows[i]);
+        if (!w) continue;
+        windows.insert(windows.end(), w->children.begin(), w->children.end());
+        if (w->magnified) w->scale = scale;
+        if ((IsTopLevel(*w) || w->magnified) && AllocateBacking(*w)) InvalidateLocked(lock, windows[i], nullptr, true);
     }
     DamageScreen(lock, RECTL{0, 0, d->Width(), d->Height()});
 }

@@ -18,6 +18,10 @@ void SyncDisplay(const Held& lock);
 // must be found again after it; true when it did.
 bool PresentDamage(Held& lock, display::Display& d);
 
+// Copies area (to's coordinates) from a surface whose pel (0, 0) lies at
+// `at` of `to` and each pel of which covers scale x scale pels there.
+void CopyScaled(const PelView& to, const RECTL& area, const Surface& from, POINTL at, LONG scale);
+
 // Composition alone, for the screen and its layers (front first).
 struct Layer {
     const Surface* surface;

@@ -17,4 +17,9 @@ MRESULT ButtonProc(HWND, ULONG, MPARAM, MPARAM);      // WC_BUTTON
 MRESULT StaticProc(HWND, ULONG, MPARAM, MPARAM);      // WC_STATIC
 MRESULT SpinButtonProc(HWND, ULONG, MPARAM, MPARAM);  // WC_SPINBUTTON
 
+// A pull-down is drawn at the scale its menu shows at on the screen: that
+// scale, and the pull-down made to follow the output's where it is above 1.
+LONG ScaleOfMenu(HWND menu);
+void ScaleLikeMenu(HWND pullDown, HWND menu);
+
 }  // namespace pm::win

@@ -39,6 +39,9 @@ struct FrameInfo {
     ULONG flags = 0, style = 0;
     bool titleRow = false, menuRow = false;
     HWND client = 0;
+    // The frame controls' scale: the output's on a frame of scale 1 on the
+    // desktop (its client stays 1:1); 1 in a frame already drawn at it.
+    LONG controlScale = 1;
 };
 
 FrameInfo Describe(HWND frame) {
@@ -48,6 +51,7 @@ FrameInfo Describe(HWND frame) {
     if (!w) return info;
     info.flags = w->frameFlags;
     info.style = w->style;
+    if (IsTopLevel(*w) && !w->magnified) info.controlScale = OutputScale();
     for (HWND c : w->children) {
         Window* cw = FindQuiet(lock, c);
         if (!cw) continue;
@@ -66,12 +70,19 @@ LONG BorderWidth(const FrameInfo& f) {
 }
 
 Insets InsetsOf(const FrameInfo& f) {
-    const LONG b = BorderWidth(f);
-    return Insets{b, b, b, b + (f.titleRow ? metrics::kTitleBar : 0) + (f.menuRow ? metrics::kMenuBar : 0)};
+    const LONG b = BorderWidth(f), s = f.controlScale;
+    return Insets{b, b, b, b + s * ((f.titleRow ? metrics::kTitleBar : 0) + (f.menuRow ? metrics::kMenuBar : 0))};
 }
 
-void Place(HWND child, LONG x, LONG y, LONG cx, LONG cy) {
-    if (child) WinSetWindowPos(child, 0, x, y, std::max<LONG>(cx, 0), std::max<LONG>(cy, 0), SWP_MOVE | SWP_SIZE);
+// A frame control at (x, y) of the frame, cx by cy frame pels, drawn at the
+// scale s: its own size is that much smaller.
+void Place(HWND child, LONG x, LONG y, LONG cx, LONG cy, LONG s) {
+    if (!child) return;
+    {
+        Held lock;
+        Magnify(lock, child, s > 1);
+    }
+    WinSetWindowPos(child, 0, x, y, std::max<LONG>(cx / s, 0), std::max<LONG>(cy / s, 0), SWP_MOVE | SWP_SIZE);
 }
 
 // Lays the frame controls out: title row at the top (system menu, title,
@@ -80,30 +91,30 @@ LONG Format(HWND frame) {
     const FrameInfo f = Describe(frame);
     RECTL r{0, 0, 0, 0};
     WinQueryWindowRect(frame, &r);
-    const LONG b = BorderWidth(f);
+    const LONG b = BorderWidth(f), s = f.controlScale;
     const LONG left = b, right = r.xRight - b;
     LONG top = r.yTop - b;
     HWND sys = WinWindowFromID(frame, FID_SYSMENU), title = WinWindowFromID(frame, FID_TITLEBAR),
          minmax = WinWindowFromID(frame, FID_MINMAX), menu = WinWindowFromID(frame, FID_MENU);
     if (f.titleRow) {
-        const LONG h = metrics::kTitleBar, y = top - h;
+        const LONG h = s * metrics::kTitleBar, y = top - h;
         LONG x0 = left, x1 = right;
         if (sys) {
-            Place(sys, x0, y, h, h);
+            Place(sys, x0, y, h, h, s);
             x0 += h;
         }
         if (minmax) {
-            x1 -= metrics::kMinMaxButton;
-            Place(minmax, x1, y, metrics::kMinMaxButton, h);
+            x1 -= s * metrics::kMinMaxButton;
+            Place(minmax, x1, y, s * metrics::kMinMaxButton, h, s);
         }
-        Place(title, x0, y, x1 - x0, h);
+        Place(title, x0, y, x1 - x0, h, s);
         top = y;
     }
     if (menu) {
-        Place(menu, left, top - metrics::kMenuBar, right - left, metrics::kMenuBar);
-        top -= metrics::kMenuBar;
+        Place(menu, left, top - s * metrics::kMenuBar, right - left, s * metrics::kMenuBar, s);
+        top -= s * metrics::kMenuBar;
     }
-    Place(f.client, left, b, right - left, top - b);
+    Place(f.client, left, b, right - left, top - b, 1);
     return (sys ? 1 : 0) + (title ? 1 : 0) + (minmax ? 1 : 0) + (menu ? 1 : 0) + (f.client ? 1 : 0);
 }
 

@@ -1,38 +1,62 @@
 // Invalid areas, WM_PAINT's presentation spaces and the simple fill calls.
 #include "gpi/target.h"
+#include "win/compositor.h"
 #include "win/system.h"
 
 using namespace pm::win;
 
 namespace {
 
-// The part of a window its ancestors leave visible, in its top-level window's coordinates.
-RECTL VisibleInTop(const Held& lock, HWND hwnd) {
+// The part of a window its ancestors leave visible, in the coordinates of
+// the window whose surface it draws into.
+RECTL VisibleInOwner(const Held& lock, HWND hwnd) {
     Window* w = FindQuiet(lock, hwnd);
-    POINTL o = OriginInTopLevel(lock, hwnd);
+    POINTL o = OriginInOwner(lock, hwnd);
     RECTL r = Translate(w->Area(), o.x, o.y);
+    if (IsTopLevel(*w) || w->magnified) return r;
     for (HWND h = w->parent; Window* a = FindQuiet(lock, h); h = a->parent) {
-        if (IsTopLevel(*a)) {
+        if (IsTopLevel(*a) || a->magnified) {
             r = Intersect(r, a->Area());
             break;
         }
-        POINTL ao = OriginInTopLevel(lock, h);
+        POINTL ao = OriginInOwner(lock, h);
         r = Intersect(r, Translate(a->Area(), ao.x, ao.y));
     }
     return r;
 }
 
 pm::Result<HPS> NewSpace(const Held& lock, HWND hwnd, RECTL area) {
-    HWND top = TopLevelOf(lock, hwnd);
-    Window* t = FindQuiet(lock, top);
-    POINTL origin = OriginInTopLevel(lock, hwnd);
+    HWND owner = SurfaceOwner(lock, hwnd);
+    Window* t = FindQuiet(lock, owner);
+    POINTL origin = OriginInOwner(lock, hwnd);
     if (!t || !t->backing) {
         // Nothing shows, but the caller still gets a space to draw into.
         auto nowhere = std::make_shared<pm::Surface>(1, 1, pm::PixelFormat::Xrgb8888);
         return pm::gpi::CreateWindowPS(std::move(nowhere), POINTL{0, 0}, RECTL{0, 0, 0, 0});
     }
-    RECTL clip = Intersect(VisibleInTop(lock, hwnd), Translate(area, origin.x, origin.y));
-    return pm::gpi::CreateWindowPS(t->backing, origin, clip, top);
+    RECTL clip = Intersect(VisibleInOwner(lock, hwnd), Translate(area, origin.x, origin.y));
+    return pm::gpi::CreateWindowPS(t->backing, origin, clip, owner);
+}
+
+// What a paint drew into a surface reaches the screen: a magnified window's
+// pels copied, pel-doubled, into the surface it lies in, as far as its
+// ancestors leave it visible, up to its top-level window's, whose part of
+// the screen is composed again.
+void Reach(const Held& lock, HWND owner, RECTL clip) {
+    for (Window* w = FindQuiet(lock, owner); w && !IsEmpty(clip) && IsShown(lock, owner); w = FindQuiet(lock, owner)) {
+        if (IsTopLevel(*w)) {
+            DamageScreen(lock, w->ToParent(clip));
+            return;
+        }
+        const HWND up = SurfaceOwner(lock, w->parent);
+        Window* u = FindQuiet(lock, up);
+        if (!u || !u->backing || !w->backing || u->backing->Format() != w->backing->Format()) return;
+        const POINTL o = OriginInOwner(lock, w->parent);
+        const RECTL to = Intersect(Translate(w->ToParent(clip), o.x, o.y), VisibleInOwner(lock, w->parent));
+        CopyScaled(u->backing->View(), to, *w->backing, POINTL{o.x + w->x, o.y + w->y}, w->scale);
+        owner = up;
+        clip = to;
+    }
 }
 
 // A space on the window's top-level surface, clipped to 'area' (window coordinates).
@@ -52,9 +76,8 @@ BOOL CloseSpace(HPS hps) {
         return FALSE;
     }
     Held lock;
-    const auto [top, clip] = *released;
-    if (Window* t = FindQuiet(lock, top); t && IsShown(lock, top) && !IsEmpty(clip))
-        DamageScreen(lock, t->ToScreen(clip));
+    const auto [owner, clip] = *released;
+    Reach(lock, owner, clip);
     return TRUE;
 }
 
@@ -85,7 +108,7 @@ void ValidateLocked(const Held& lock, HWND hwnd, const RECTL* rect, bool childre
         Window* cw = FindQuiet(lock, c);
         if (!cw) continue;
         if (rect) {
-            RECTL r = Translate(*rect, -cw->x, -cw->y);
+            RECTL r = cw->FromParent(*rect);
             ValidateLocked(lock, c, &r, true);
         } else {
             ValidateLocked(lock, c, nullptr, true);
@@ -111,7 +134,7 @@ void InvalidateLocked(const Held& lock, HWND hwnd, const RECTL* rect, bool child
     for (HWND c : w->children) {
         Window* cw = FindQuiet(lock, c);
         if (!cw) continue;
-        RECTL cr = Translate(r, -cw->x, -cw->y);
+        RECTL cr = cw->FromParent(r);
         if (!IsEmpty(r)) InvalidateLocked(lock, c, &cr, true);
     }
 }
@@ -148,7 +171,7 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
     if (!(w->style & WS_CLIPCHILDREN) && !IsEmpty(update))
         for (HWND c : w->children)
             if (Window* cw = FindQuiet(lock, c); cw && (cw->style & WS_VISIBLE)) {
-                RECTL r = Translate(update, -cw->x, -cw->y);
+                RECTL r = cw->FromParent(update);
                 InvalidateLocked(lock, c, &r, true);
             }
     HPS hps = OpenSpace(lock, hwnd, update);

@@ -30,10 +30,9 @@ HWND HitTest(const Held& lock, HWND parent, POINTL p, bool children) {
     for (HWND h : ChildList(lock, parent)) {
         Window* w = FindQuiet(lock, h);
         if (!w || !(w->style & WS_VISIBLE) || w->minimized) continue;
-        if (!Contains(IsTopLevel(*w) ? w->OnScreen() : w->InParent(), p)) continue;
+        if (!Contains(w->InParent(), p)) continue;
         if (!children) return h;
-        const POINTL own = IsTopLevel(*w) ? FromScreen(lock, h, p) : POINTL{p.x - w->x, p.y - w->y};
-        HWND inner = HitTest(lock, h, own, true);
+        HWND inner = HitTest(lock, h, w->FromParent(p), true);
         return inner ? inner : h;
     }
     return 0;
@@ -51,8 +50,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     const LONG oldCx = w->cx, oldCy = w->cy;
     const bool shownBefore = IsShown(lock, hwnd);
-    const RECTL oldRect = w->InParent();
-    const RECTL oldScreen = w->OnScreen();  // where a top-level window showed
+    const RECTL oldRect = w->InParent();  // for a top-level window on the screen
     const ULONG oldStyle = w->style;
 
     if (fl & SWP_ZORDER) RestackChild(lock, hwnd, hwndInsertBehind);
@@ -73,13 +71,14 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     const bool moved = w->x != oldRect.xLeft || w->y != oldRect.yBottom;
     const bool shownNow = IsShown(lock, hwnd);
     const bool changed = sized || moved || (fl & SWP_ZORDER) || shownNow != shownBefore;
+    if (sized && (IsTopLevel(*w) || w->magnified)) AllocateBacking(*w);
     if (IsTopLevel(*w)) {
-        if (sized) AllocateBacking(*w);
-        if (changed && shownBefore) DamageScreen(lock, oldScreen);
+        if (changed && shownBefore) DamageScreen(lock, oldRect);
         if (changed && shownNow) DamageWindow(lock, hwnd);
     } else if (changed) {
-        // A child lives in its top-level window's surface: what it covered and
-        // where it is now are painted again.
+        // A child lives in its top-level window's surface (a magnified one's
+        // pels reach it from its own): what it covered and where it is now
+        // are painted again.
         if (shownBefore) InvalidateLocked(lock, w->parent, &oldRect, true);
         if (shownNow) InvalidateLocked(lock, hwnd, nullptr, true);
     }

@@ -7,6 +7,7 @@
 #include "base/root.h"
 #include "base/wait_rule.h"
 #include "display/display.h"
+#include "win/controls.h"
 
 namespace pm::win {
 
@@ -141,28 +142,66 @@ HWND TopLevelOf(const Held& lock, HWND hwnd) {
     return 0;
 }
 
-POINTL ToScreen(const Held& lock, HWND hwnd, POINTL p) {
-    for (Window* w = FindQuiet(lock, hwnd); w; w = FindQuiet(lock, w->parent)) {
-        if (IsTopLevel(*w)) return POINTL{w->x + p.x * w->scale, w->y + p.y * w->scale};
-        p.x += w->x;
-        p.y += w->y;
-    }
-    return p;  // an object window's, from its own tree's corner
-}
-
 namespace {
 
 LONG FloorDiv(LONG a, LONG b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+LONG CeilDiv(LONG a, LONG b) { return -FloorDiv(-a, b); }
 
 constexpr LONG kMostScale = 8;  // beyond any screen's: a larger one is taken for a mistake
 
 }  // namespace
 
+POINTL Window::FromParent(POINTL p) const { return POINTL{FloorDiv(p.x - x, scale), FloorDiv(p.y - y, scale)}; }
+
+RECTL Window::FromParent(const RECTL& r) const {
+    return RECTL{FloorDiv(r.xLeft - x, scale), FloorDiv(r.yBottom - y, scale), CeilDiv(r.xRight - x, scale),
+                 CeilDiv(r.yTop - y, scale)};
+}
+
+POINTL ToScreen(const Held& lock, HWND hwnd, POINTL p) {
+    for (Window* w = FindQuiet(lock, hwnd); w; w = FindQuiet(lock, w->parent)) {
+        const RECTL r = w->ToParent(RECTL{p.x, p.y, p.x, p.y});
+        p = POINTL{r.xLeft, r.yBottom};
+    }
+    return p;  // an object window's, from its own tree's corner
+}
+
 POINTL FromScreen(const Held& lock, HWND hwnd, POINTL p) {
-    const POINTL o = OriginInTopLevel(lock, hwnd);
-    const Window* top = FindQuiet(lock, TopLevelOf(lock, hwnd));
-    if (!top) return POINTL{p.x - o.x, p.y - o.y};  // an object window's, from its own tree's corner
-    return POINTL{FloorDiv(p.x - top->x, top->scale) - o.x, FloorDiv(p.y - top->y, top->scale) - o.y};
+    std::vector<const Window*> chain;  // hwnd first, its top-level window last
+    for (const Window* w = FindQuiet(lock, hwnd); w; w = FindQuiet(lock, w->parent)) chain.push_back(w);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->FromParent(p);
+    return p;
+}
+
+HWND SurfaceOwner(const Held& lock, HWND hwnd) {
+    for (Window* w = FindQuiet(lock, hwnd); w; hwnd = w->parent, w = FindQuiet(lock, hwnd))
+        if (IsTopLevel(*w) || w->magnified) return hwnd;
+    return 0;
+}
+
+POINTL OriginInOwner(const Held& lock, HWND hwnd) {
+    POINTL p{0, 0};
+    for (Window* w = FindQuiet(lock, hwnd); w && !IsTopLevel(*w) && !w->magnified; w = FindQuiet(lock, w->parent)) {
+        p.x += w->x;
+        p.y += w->y;
+    }
+    return p;
+}
+
+LONG ScaleOnScreen(const Held& lock, HWND hwnd) {
+    LONG scale = 1;
+    for (const Window* w = FindQuiet(lock, hwnd); w; w = FindQuiet(lock, w->parent)) scale *= w->scale;
+    return scale;
+}
+
+LONG ScaleOfMenu(HWND menu) {
+    Held lock;
+    return ScaleOnScreen(lock, menu);
+}
+
+void ScaleLikeMenu(HWND pullDown, HWND menu) {
+    Held lock;
+    if (ScaleOnScreen(lock, menu) > 1) Magnify(lock, pullDown);
 }
 
 LONG OutputScale() {
@@ -170,23 +209,29 @@ LONG OutputScale() {
     return d ? std::clamp<LONG>(d->Shown().scale, 1, kMostScale) : 1;
 }
 
-void Magnify(const Held& lock, HWND hwnd) {
+void Magnify(const Held& lock, HWND hwnd, bool at) {
     Window* w = FindQuiet(lock, hwnd);
-    if (!w || !IsTopLevel(*w)) return;
-    const bool shown = IsShown(lock, hwnd);
-    if (shown) DamageWindow(lock, hwnd);
-    w->magnified = true;
-    w->scale = OutputScale();
-    if (shown) DamageWindow(lock, hwnd);
-}
-
-POINTL OriginInTopLevel(const Held& lock, HWND hwnd) {
-    POINTL p{0, 0};
-    for (Window* w = FindQuiet(lock, hwnd); w && !IsTopLevel(*w); w = FindQuiet(lock, w->parent)) {
-        p.x += w->x;
-        p.y += w->y;
+    const LONG scale = at ? OutputScale() : 1;
+    if (!w || (w->magnified == at && w->scale == scale)) return;
+    const bool shown = IsShown(lock, hwnd), top = IsTopLevel(*w);
+    const RECTL was = w->InParent();
+    w->magnified = at;
+    w->scale = scale;
+    if (!top) {
+        // A child's own surface, which its paints reach the parent's through.
+        if (at)
+            AllocateBacking(*w);
+        else
+            w->backing.reset();
     }
-    return p;
+    if (!shown) return;
+    if (top) {
+        DamageScreen(lock, was);
+        DamageWindow(lock, hwnd);
+    } else {
+        InvalidateLocked(lock, w->parent, &was, true);
+        InvalidateLocked(lock, hwnd, nullptr, true);
+    }
 }
 
 bool IsShown(const Held& lock, HWND hwnd) {

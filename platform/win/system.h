@@ -93,9 +93,22 @@ struct Window {
     ULONG style = 0;  // WS_* and the class-specific low bits
     USHORT id = 0;
     std::string text;
-    LONG x = 0, y = 0, cx = 0, cy = 0;  // relative to the parent's origin
-    RECTL Area() const { return RECTL{0, 0, cx, cy}; }               // in its own coordinates
-    RECTL InParent() const { return RECTL{x, y, x + cx, y + cy}; }  // in its parent's
+    LONG x = 0, y = 0, cx = 0, cy = 0;  // relative to the parent's origin; the size in its own pels
+    // Parent pels (screen pels for a top-level window) per own pel, across
+    // and up: a window drawn at the output's scale (magnified) draws at its
+    // own size into a surface of its own and shows that much larger,
+    // pel-doubled; its position stays in its parent's pels.
+    LONG scale = 1;
+    bool magnified = false;  // follows the output's scale
+    RECTL Area() const { return RECTL{0, 0, cx, cy}; }  // in its own coordinates
+    RECTL InParent() const { return ToParent(Area()); }
+    // Own coordinates to the parent's, and back: a parent pel to the own pel
+    // that shows there, a rectangle to the own pels it touches.
+    RECTL ToParent(const RECTL& r) const {
+        return RECTL{x + r.xLeft * scale, y + r.yBottom * scale, x + r.xRight * scale, y + r.yTop * scale};
+    }
+    POINTL FromParent(POINTL p) const;
+    RECTL FromParent(const RECTL& r) const;
     std::vector<uint8_t> words;
     HMQ queue = 0;
     std::thread::id thread;
@@ -104,20 +117,12 @@ struct Window {
     RECTL update{0, 0, 0, 0};  // window coordinates, valid when invalid
     std::vector<ControlSlot> controls;
 
-    // Top-level windows only.
+    // Top-level and magnified windows: where they and their children draw.
     std::shared_ptr<Surface> backing;  // null while it has none
+
+    // Top-level windows only.
     bool minimized = false;
     HWND lastFocus = 0;  // where the focus goes back to on activation
-    // Screen pels per own pel, across and up: a dialog or menu at the
-    // output's scale (magnified) draws at its own size into its surface and
-    // shows that much larger, pel-doubled; its position stays in screen pels.
-    LONG scale = 1;
-    bool magnified = false;  // follows the output's scale
-    RECTL OnScreen() const { return RECTL{x, y, x + cx * scale, y + cy * scale}; }
-    // A rectangle of its own coordinates, in the screen's.
-    RECTL ToScreen(const RECTL& r) const {
-        return RECTL{x + r.xLeft * scale, y + r.yBottom * scale, x + r.xRight * scale, y + r.yTop * scale};
-    }
 
     // Frames only.
     ULONG frameFlags = 0;
@@ -219,13 +224,19 @@ HWND TopLevelOf(const Held& lock, HWND hwnd);
 // pel in a magnified window's own pel that it shows).
 POINTL ToScreen(const Held& lock, HWND hwnd, POINTL p);
 POINTL FromScreen(const Held& lock, HWND hwnd, POINTL p);
-// The window's lower-left pel in its top-level window's coordinates.
-POINTL OriginInTopLevel(const Held& lock, HWND hwnd);
-// The scale dialogs, message boxes and their menus are drawn at: the
+// The window whose surface hwnd draws into: the nearest of it and its
+// ancestors with one (its top-level window, or a magnified window), and
+// hwnd's lower-left pel in that one's coordinates.
+HWND SurfaceOwner(const Held& lock, HWND hwnd);
+POINTL OriginInOwner(const Held& lock, HWND hwnd);
+// The screen pels per own pel of a window, all scales on the way multiplied.
+LONG ScaleOnScreen(const Held& lock, HWND hwnd);
+// The scale dialogs, message boxes, menus and title bars are drawn at: the
 // display's, 1 without one.
 LONG OutputScale();
-// Makes a top-level window follow the output's scale.
-void Magnify(const Held& lock, HWND hwnd);
+// Makes a window follow the output's scale (at: or come back to scale 1),
+// with a surface of its own where it is not top-level.
+void Magnify(const Held& lock, HWND hwnd, bool at = true);
 // Visible: WS_VISIBLE on the window and every ancestor, not under HWND_OBJECT, not minimised.
 bool IsShown(const Held& lock, HWND hwnd);
 

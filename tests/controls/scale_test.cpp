@@ -39,7 +39,7 @@ protected:
     // A program thread on a headless screen of that scale (640 x 480 pels
     // scaled) runs body (a modal dialog or box); returns the window active
     // once all has settled.
-    HWND Run(LONG scale, std::function<void()> body) {
+    HWND Run(LONG scale, std::function<void(HAB)> body) {
         Stop();
         display = pm::display::InstallHeadless(640 * scale, 480 * scale, pm::PixelFormat::Xrgb8888, {int(scale), 0});
         EXPECT_NE(display, nullptr);
@@ -47,7 +47,7 @@ protected:
         program = std::thread([body] {
             HAB hab = WinInitialize(0);
             HMQ hmq = WinCreateMsgQueue(hab, 0);
-            body();
+            body(hab);
             WinDestroyMsgQueue(hmq);
             WinTerminate(hab);
         });
@@ -96,7 +96,7 @@ protected:
     std::thread program;
 };
 
-void RunDialog() { WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, kModule, kDialog, nullptr); }
+void RunDialog(HAB) { WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, kModule, kDialog, nullptr); }
 
 TEST_F(Scale, ADialogAtScaleTwoIsTheScaleOneDialogPelDoubledAtTwiceItsPlace) {
     // As it opens, and after a repaint of part of it: the focus moved on to
@@ -159,7 +159,7 @@ TEST_F(Scale, AMessageBoxIsTheScaleOneBoxPelDoubledCentredAndItsCloseButtonWhere
     for (LONG scale : {1, 2}) {
         SCOPED_TRACE(scale);
         std::atomic<ULONG> result{0};
-        const HWND box = Run(scale, [&result] {
+        const HWND box = Run(scale, [&result](HAB) {
             result = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "A line", "Box", 0, MB_OKCANCEL | MB_MOVEABLE);
         });
         const size_t i = size_t(scale - 1);
@@ -180,6 +180,97 @@ TEST_F(Scale, AMessageBoxIsTheScaleOneBoxPelDoubledCentredAndItsCloseButtonWhere
         EXPECT_EQ(result.load(), ULONG(MBID_CANCEL));
     }
     ExpectPelDoubled(boxes[0], boxAt[0], boxes[1], boxAt[1]);
+}
+
+// A frame of scale 1 on a scaled output: its client stays 1:1 where it was
+// asked for, its title bar and menu bar above it are drawn at the scale and
+// answer the pointer there, and so does its system menu's pull-down.
+std::atomic<ULONG> g_command{0};
+
+MRESULT EXPENTRY BlackClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_PAINT: {
+        RECTL r;
+        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+        WinFillRect(hps, &r, CLR_BLACK);
+        WinEndPaint(hps);
+        return 0;
+    }
+    case WM_COMMAND:
+        g_command = SHORT1FROMMP(mp1);
+        return 0;
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+const pm::res::MenuItem kBar[] = {{1000, "~Exit", MIS_TEXT, 0, {}}, {1001, "~About", MIS_TEXT, 0, {}}};
+const pm::res::MenuTemplate kMenus[] = {{100, kBar}};
+const pm::res::ModuleResources kFrameResources{kMenus, {}, {}};
+constexpr HMODULE kFrameModule = 0x7779;
+const RECTL kClient{40, 40, 440, 290};  // screen pels, at any scale
+
+void RunFrame(HAB hab) {
+    pm::res::RegisterModule(kFrameModule, &kFrameResources);
+    WinRegisterClass(hab, "BlackClient", BlackClient, CS_SIZEREDRAW, 0);
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST;
+    HWND client = NULLHANDLE;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BlackClient", "Frame", 0, kFrameModule, 100, &client);
+    RECTL r = kClient;
+    WinCalcFrameRect(frame, &r, FALSE);
+    WinSetWindowPos(frame, HWND_TOP, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
+                    SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    QMSG q;
+    while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &q);
+    WinDestroyWindow(frame);
+}
+
+// Where a window shows on the screen.
+RECTL OnScreen(HWND hwnd) {
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    POINTL corners[2] = {{0, 0}, {swp.cx, swp.cy}};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, corners, 2);
+    return RECTL{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+TEST_F(Scale, AFramesBarsAreDrawnAtTheScaleAndItsClientStaysOneToOne) {
+    pm::Surface shots[2], pulls[2];
+    RECTL sys[2], menu[2], pull[2];
+    for (LONG scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const size_t i = size_t(scale - 1);
+        const HWND frame = Run(scale, RunFrame);
+        ASSERT_TRUE(frame);
+        const RECTL client = OnScreen(WinWindowFromID(frame, FID_CLIENT));
+        EXPECT_EQ((std::vector<LONG>{client.xLeft, client.yBottom, client.xRight, client.yTop}),
+                  (std::vector<LONG>{kClient.xLeft, kClient.yBottom, kClient.xRight, kClient.yTop}));
+        sys[i] = OnScreen(WinWindowFromID(frame, FID_SYSMENU));
+        menu[i] = OnScreen(WinWindowFromID(frame, FID_MENU));
+        EXPECT_EQ(menu[i].yBottom, kClient.yTop) << "the menu bar just above the client";
+        shots[i] = display->Screenshot();
+        const pm::Surface& shot = shots[i];
+        EXPECT_EQ(Pel(shot, kClient.xLeft, kClient.yBottom), 0x000000u);
+        EXPECT_EQ(Pel(shot, kClient.xRight - 1, kClient.yTop - 1), 0x000000u);
+        // The system menu's pull-down, where its button shows.
+        Click((sys[i].xLeft + sys[i].xRight) / 2, (sys[i].yBottom + sys[i].yTop) / 2);
+        POINTL under{sys[i].xLeft + 2, sys[i].yBottom - 2};
+        const HWND pullDown = WinWindowFromPoint(HWND_DESKTOP, &under, FALSE);
+        ASSERT_TRUE(pullDown && pullDown != frame) << "no pull-down under the button";
+        pull[i] = Shown(pullDown, scale);
+        pulls[i] = display->Screenshot();
+        Click(kClient.xLeft + 10, kClient.yBottom + 10);  // away: the pull-down closes
+        // Exit, the bar's first item, where it shows.
+        g_command = 0;
+        Click(menu[i].xLeft + 6 * scale, (menu[i].yBottom + menu[i].yTop) / 2);
+        EXPECT_EQ(g_command.load(), 1000u);
+    }
+    ExpectPelDoubled(shots[0], sys[0], shots[1], sys[1]);
+    // The bar's left part, where its items lie: at scale 2 half its own width.
+    const LONG part = (menu[1].xRight - menu[1].xLeft) / 2 - 4;
+    ExpectPelDoubled(shots[0], RECTL{menu[0].xLeft, menu[0].yBottom, menu[0].xLeft + part, menu[0].yTop}, shots[1],
+                     RECTL{menu[1].xLeft, menu[1].yBottom, menu[1].xLeft + 2 * part, menu[1].yTop});
+    ExpectPelDoubled(pulls[0], pull[0], pulls[1], pull[1]);
 }
 
 }  // namespace

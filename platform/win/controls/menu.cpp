@@ -144,9 +144,11 @@ void OpenPullDown(HWND root, Menu& m, int index, bool selectFirst) {
     POINTL corner{rects[size_t(index)].xLeft, rects[size_t(index)].yBottom};
     if (IsTitleButton(root)) corner = POINTL{0, 0};
     WinMapWindowPoints(root, HWND_DESKTOP, &corner, 1);
+    // In screen pels, where the pull-down shows at its menu's scale.
+    const LONG scale = ScaleOfMenu(root);
     LONG screenCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-    LONG x = std::max<LONG>(0, std::min(corner.x, screenCx - size.cx));
-    LONG y = std::max<LONG>(0, corner.y - size.cy);
+    LONG x = std::max<LONG>(0, std::min(corner.x, screenCx - size.cx * scale));
+    LONG y = std::max<LONG>(0, corner.y - size.cy * scale);
     PullDownData data{root, items};
     m.openIndex = index;
     m.pullDown = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", WS_VISIBLE | WS_SAVEBITS | kPullDownStyle, x, y, size.cx,
@@ -155,6 +157,7 @@ void OpenPullDown(HWND root, Menu& m, int index, bool selectFirst) {
         m.openIndex = -1;
         return;
     }
+    ScaleLikeMenu(m.pullDown, root);
     WinSetCapture(HWND_DESKTOP, root);
     if (selectFirst) {
         const auto pullKept = menus.Get(m.pullDown);

@@ -18,8 +18,12 @@ HWND CreateDialogFrame(const DialogLayout& layout, HWND parent, HWND owner) {
                                  r.yBottom * s, r.xRight - r.xLeft, r.yTop - r.yBottom, owner, HWND_TOP, layout.id,
                                  &data, nullptr);
     if (frame && top) {
-        Held lock;
-        Magnify(lock, frame);
+        {
+            Held lock;
+            Magnify(lock, frame);
+        }
+        // Its controls were laid out for a frame of scale 1: they are drawn at its scale now.
+        WinSendMsg(frame, WM_FORMATFRAME, nullptr, nullptr);
     }
     return frame;
 }
