@@ -77,6 +77,10 @@ TEST_F(UnsavedChoice, IsSaidOnStderrAndInABoxWhereNoTerminalShowsIt) {
          "the settings are not saved: " + config + " is not a folder"},
         {"a folder where the profile goes", [&] { std::filesystem::create_directories(profile); },
          "profile " + profile + ": not a regular file; left as it is"},
+        // met only when the profile closes and its writes go to the file
+        {"a folder where the save's temporary file goes",
+         [&] { std::filesystem::create_directories(profile + ".tmp"); },
+         "profile " + profile + ": not saved: cannot remove the old " + profile + ".tmp: Is a directory"},
     };
     for (const auto& c : cases) {
         c.plant();
