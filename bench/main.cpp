@@ -9,10 +9,14 @@
 // selected figure could not be measured.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -64,6 +68,26 @@ Options Parse(int argc, char** argv) {
     return o;
 }
 
+// The program runs as a user who has started it before (a choice stored, so
+// no help box of a first start), with settings of its own, never the user's.
+class OwnSettings {
+public:
+    OwnSettings() {
+        char tmpl[] = "/tmp/kaldovir-bench-config-XXXXXX";
+        if (!mkdtemp(tmpl)) return;
+        dir_ = tmpl;
+        std::filesystem::create_directory(dir_ / "kaldovir");
+        std::ofstream(dir_ / "kaldovir/kaldovir.ini") << "[KALDOVIR]\nBACKGROUND = hex:00 00 00 00\n";
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    }
+    ~OwnSettings() {
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
 bool Selected(const kaldovir::bench::Figure& f, const std::string& filter) {
     if (filter.empty()) return true;
     const std::regex re(filter);
@@ -98,6 +122,7 @@ void PrintTable(const std::map<std::string, kaldovir::bench::Samples>& all) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const OwnSettings settings;
     kaldovir::bench::RunSetups();
     Options o = Parse(argc, argv);
     if (!o.ok) return 2;
