@@ -14,7 +14,7 @@ declare -A groups=(
            libsdl2-dev libx11-dev libxrandr-dev libxss-dev libwayland-dev wayland-protocols libxkbcommon-dev
            libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libdrm-dev"
   [test]="libgtest-dev libtsan2 xvfb xdotool x11-apps imagemagick clang-14 libclang-rt-14-dev
-          sway grim wtype xwayland xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils openbox weston ibus dbus-x11
+          sway grim wtype xwayland xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils openbox xterm weston ibus dbus-x11
           kwin-wayland plasma-wayland-protocols mutter pipewire wireplumber
           gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base dbus-daemon python3-dbus python3-gi
           qemu-system-x86 busybox-static"

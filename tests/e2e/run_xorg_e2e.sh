@@ -4,8 +4,9 @@
 # exactly their output, pel for pel what --render --display N draws, and
 # leave the other output as it was; --list-displays names both. An output
 # RandR reports scaled is said in one line, naming it, and the program goes
-# on; an output that changes its mode, goes off or moves under the image
-# ends it, saying so.
+# on; an output that changes its mode, goes off, moves or rotates under the
+# image ends it, saying so; --verify finds an xterm opened over the idle
+# image under openbox.
 #   run_xorg_e2e.sh BUILD_DIR
 set -euo pipefail
 
@@ -125,19 +126,21 @@ layout() {
 1: DUMMY1 ${3}x$4 at $1,0 scale 1 (x11)" ] || fail "--list-displays: $(cat "$work/list.out")"
 }
 
+start_openbox() {
+    rm -f "$work/wm.up"
+    (cd "$work" && DISPLAY=$disp HOME=$work exec openbox --sm-disable --startup "touch $work/wm.up") \
+        >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    poll 20 test -e "$work/wm.up" || fail "openbox did not start"
+}
+
 for sizes in "1024 768 800 600" "800 600 800 600"; do
     set -- $sizes
     for wm in bare openbox; do
         context="outputs ${1}x$2 and ${3}x$4, $wm"
         start_xorg || fail "Xorg did not start: $(tail -5 "$work/xorg.log" 2>/dev/null)"
         layout "$@"
-        if [ "$wm" = openbox ]; then
-            rm -f "$work/wm.up"
-            (cd "$work" && DISPLAY=$disp HOME=$work exec openbox --sm-disable --startup "touch $work/wm.up") \
-                >"$work/wm.log" 2>&1 &
-            wm_pid=$!
-            poll 20 test -e "$work/wm.up" || fail "openbox did not start"
-        fi
+        [ "$wm" = openbox ] && start_openbox
         run_on 0 0 0 "$1" "$2" "$1" 0 "$3" "$4"
         run_on 1 "$1" 0 "$3" "$4" 0 0 "$1" "$2"
         stop_wm
@@ -145,6 +148,28 @@ for sizes in "1024 768 800 600" "800 600 800 600"; do
         echo "$context: --display 0 and 1 each fill their output exactly, the other untouched"
     done
 done
+
+# --verify keeps reading the screen back while nothing is drawn: an xterm
+# opened over the idle image is said within 2 s, and the status says so.
+context="--verify under openbox, an xterm over the idle image"
+start_xorg || fail "Xorg did not start: $(tail -5 "$work/xorg.log" 2>/dev/null)"
+layout 1024 768 800 600
+start_openbox
+run_app --display 0 --verify
+poll 20 about_at 0 0 || fail "no About box"
+key Return
+poll 20 grep -qxF "kaldovir: verify: exact: 1024 x 768 pels" "$work/app.out" || fail "not exact: $(cat "$work/app.out")"
+DISPLAY=$disp xterm -geometry 40x10+100+100 -e sleep 60 &
+xterm_pid=$!
+poll 2 grep -Eq '^kaldovir: verify: [0-9]+ of 786432 pels differ' "$work/app.out" ||
+    fail "the xterm was not said within 2 s: $(cat "$work/app.out")"
+kill "$xterm_pid"
+wait "$xterm_pid" 2>/dev/null || true
+key Escape
+expect_end 1
+stop_wm
+stop_server
+echo "$context: said within 2 s, status 1"
 
 # The server here refuses CRTC transforms: the program is told of one by
 # a preloaded stand-in for libXrandr's reply, as `xrandr --scale 2x2` would
