@@ -192,24 +192,29 @@ echo "$context: --list-displays shows the scale; one line names it, its mode, sc
 stop_server
 
 # An output rotated while the program runs (told by a stand-in for RandR's
-# reply once a file exists, heard with the next RandR news, here the other
-# output's new mode) ends the program with one line and status 1. (The
+# reply once a file exists) is never exact for --verify, and ends the
+# program with one line and status 1 with the next RandR news (here the
+# other output's new mode). (The
 # stand-in cannot show a rotated output from the start: the server's screen
 # stays as it is, and SDL would make the window for a rotated one.)
 context="an output RandR reports rotated while the program runs"
 start_xorg || fail "Xorg did not start: $(tail -5 "$work/xorg.log" 2>/dev/null)"
 layout 1024 768 800 600
 render 1 800 600
-RANDR_ROTATED_AFTER=$work/rotated LD_PRELOAD=$randr_rotated run_app --display 1
+RANDR_ROTATED_AFTER=$work/rotated LD_PRELOAD=$randr_rotated run_app --display 1 --verify
 poll 20 about_at 1024 0 || fail "no About box on display 1"
 key Return
 poll 20 shows_render 1 1024 0 800 600 || fail "display 1 is not the image: $(head -3 "$work/diff.err")"
+poll 5 grep -qxF "kaldovir: verify: exact: 800 x 600 pels" "$work/app.out" || fail "not exact: $(cat "$work/app.out")"
 touch "$work/rotated"
+# Read back within a second, the screen's pels are the image's, yet it is not exact.
+poll 3 grep -qxF "kaldovir: cannot verify the screen: output DUMMY1 changed its scale, rotation or transform" \
+    "$work/app.out" || fail "--verify: $(cat "$work/app.out")"
 output DUMMY0 800 600
 expect_end 1 5
 [ "$(cat "$work/app.err")" = "kaldovir: output DUMMY1 changed its scale, rotation or transform while the program ran; start the program again" ] ||
     fail "stderr: $(cat "$work/app.err")"
-echo "$context: one line, status 1"
+echo "$context: --verify not exact, then one line, status 1"
 stop_server
 
 # The image was made for the output as it was: a new mode, the output

@@ -110,8 +110,8 @@ void SdlWindow::Verify() {
     if (!verified_ || !x11_ || Lost()) return;
     verifyDue_ = std::chrono::steady_clock::now() + kVerifyEvery;
     if (!shown_) return;  // nothing presented yet
-    if (std::string changed = OutputChange(); !changed.empty())
-        verified_(Verification{.width = width_, .height = height_, .problem = std::move(changed)});
+    if (std::string why = OutputChange(); !why.empty())
+        verified_(Verification{.width = width_, .height = height_, .problem = std::move(why)});
     else
         verified_(x11_->Compare(*shown_));
 }
