@@ -32,6 +32,11 @@ bool AddSetup(void (*setup)());
 const std::vector<Figure>& Figures();
 void RunSetups();
 
+// A warm-up time that the library meets with one iteration: a benchmark of
+// a bitmap about the size of the largest cache then starts each turn with
+// the cache as its own operation leaves it, not as the turn before left it.
+inline constexpr double kOneWarmUpIteration = 1e-9;
+
 }  // namespace kaldovir::bench
 
 #define KALDOVIR_BENCH_CONCAT2(a, b) a##b

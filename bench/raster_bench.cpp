@@ -1,6 +1,7 @@
 // Raster speed against the memory limit: a fill of the whole surface through
-// GpiBox against memset of the same bytes, and a whole-surface GpiBitBlt
-// against memcpy between the same two bitmaps.
+// GpiBox against memset of the same bytes, on one thread and shared out as
+// the GPI shares it (limit.h), and a whole-surface GpiBitBlt against memcpy
+// between the same two bitmaps, the same two ways.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "bitmap_bytes.h"
 #include "figures.h"
 #include "gpi/target.h"
+#include "limit.h"
 #include "pm.h"
 
 namespace {
@@ -94,6 +96,16 @@ void BM_Memset(benchmark::State& state, Size s) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.Size()));
 }
 
+void BM_FillLimit(benchmark::State& state, Size s) {
+    const kaldovir::bench::BitmapBytes b(RigOf(s).fill.hbm);
+    int value = 0;
+    for (auto _ : state) {
+        kaldovir::bench::SharedFill(b.Data(), b.Stride(), b.Height(), value ^= 0x55);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.Size()));
+}
+
 void BM_Copy(benchmark::State& state, Size s) {
     const Rig& rig = RigOf(s);
     POINTL pts[4] = {{0, 0}, {s.cx, s.cy}, {0, 0}, {s.cx, s.cy}};
@@ -115,18 +127,32 @@ void BM_Memcpy(benchmark::State& state, Size s) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(to.Size()));
 }
 
+void BM_CopyLimit(benchmark::State& state, Size s) {
+    const Rig& rig = RigOf(s);
+    const kaldovir::bench::BitmapBytes from(rig.from.hbm), to(rig.to.hbm);
+    for (auto _ : state) {
+        kaldovir::bench::SharedCopy(to.Data(), from.Data(), to.Stride(), to.Height());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(to.Size()));
+}
+
 void Register() {
     for (Size s : kSizes) {
         const std::string n = Name(s);
         using Fn = void (*)(benchmark::State&, Size);
-        const std::pair<const char*, Fn> benches[] = {
-            {"BM_Fill/", BM_Fill}, {"BM_Memset/", BM_Memset}, {"BM_Copy/", BM_Copy}, {"BM_Memcpy/", BM_Memcpy}};
+        const std::pair<const char*, Fn> benches[] = {{"BM_Fill/", BM_Fill},         {"BM_Memset/", BM_Memset},
+                                                      {"BM_FillLimit/", BM_FillLimit}, {"BM_Copy/", BM_Copy},
+                                                      {"BM_Memcpy/", BM_Memcpy},       {"BM_CopyLimit/", BM_CopyLimit}};
         for (auto [name, fn] : benches)
             benchmark::RegisterBenchmark((std::string(name) + n).c_str(), fn, s)
+                ->MinWarmUpTime(kaldovir::bench::kOneWarmUpIteration)
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond);
         kaldovir::bench::AddFigure("fill." + n + "/memset", "BM_Fill/" + n, "BM_Memset/" + n);
+        kaldovir::bench::AddFigure("fill." + n + "/limit", "BM_Fill/" + n, "BM_FillLimit/" + n);
         kaldovir::bench::AddFigure("copy." + n + "/memcpy", "BM_Copy/" + n, "BM_Memcpy/" + n);
+        kaldovir::bench::AddFigure("copy." + n + "/limit", "BM_Copy/" + n, "BM_CopyLimit/" + n);
     }
 }
 KALDOVIR_BENCH_SETUP(Register);

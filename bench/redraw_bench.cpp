@@ -1,7 +1,7 @@
 // The full redraw of the test image (background fill, then pattern and
 // outline) through the GPI, against the memory bandwidth limit (memset of the
-// canvas bytes) and against pixman and cairo doing the same drawing into the
-// canvas's bytes.
+// canvas bytes, on one thread and shared out as the GPI shares it) and
+// against pixman and cairo doing the same drawing into the canvas's bytes.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pixman.h>
@@ -18,6 +18,7 @@
 #include "core/prgdata.h"
 #include "figures.h"
 #include "gpi/target.h"
+#include "limit.h"
 #include "render/render.h"
 
 namespace {
@@ -150,6 +151,16 @@ void BM_Memset(benchmark::State& state, Screen s) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.Size()));
 }
 
+void BM_Limit(benchmark::State& state, Screen s) {
+    const kaldovir::bench::BitmapBytes b = CanvasBytes(state, s);
+    if (!b.Valid()) return;
+    for (auto _ : state) {
+        kaldovir::bench::SharedFill(b.Data(), b.Stride(), b.Height(), 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.Size()));
+}
+
 // pixman's direct fill, its fastest path for solid rectangles.
 void BM_Pixman(benchmark::State& state, Pattern pattern, Screen s) {
     const kaldovir::bench::BitmapBytes b = CanvasBytes(state, s);
@@ -214,39 +225,47 @@ void BM_Cairo(benchmark::State& state, Pattern pattern, Screen s) {
 
 std::string SizeName(Screen s) { return std::to_string(s.cx) + "x" + std::to_string(s.cy); }
 
-// Figures: the GPI's time over memset of the canvas bytes, and over pixman
-// and cairo drawing the same image; 1.0 is parity, below 1 faster.
+benchmark::internal::Benchmark* Registered(const std::string& name, auto fn, auto... args) {
+    return benchmark::RegisterBenchmark(name.c_str(), fn, args...)
+        ->MinWarmUpTime(kaldovir::bench::kOneWarmUpIteration)
+        ->Unit(benchmark::kMillisecond);
+}
+
+// Figures: the GPI's time over memset of the canvas bytes, on one thread
+// and as the GPI shares them out, and over pixman and cairo drawing the same
+// image; 1.0 is parity, below 1 faster.
 void RegisterRedraws() {
     const Screen screens[] = {{1920, 1080}, {3840, 2160}, {7680, 4320}};
     const std::pair<Pattern, const char*> patterns[] = {{kFine, "fine"}, {kCoarse, "coarse"}, {kCircles, "circles"}};
     for (Screen s : screens) {
-        const std::string memset = "redraw.memset." + SizeName(s);
-        benchmark::RegisterBenchmark(memset.c_str(), BM_Memset, s)->Unit(benchmark::kMillisecond);
+        const std::string memset = "redraw.memset." + SizeName(s), limit = "redraw.limit." + SizeName(s);
+        Registered(memset, BM_Memset, s);
+        Registered(limit, BM_Limit, s);
         for (auto [pattern, name] : patterns) {
             const std::string base = std::string("redraw.") + name + "." + SizeName(s);
-            benchmark::RegisterBenchmark((base + "/gpi").c_str(), BM_Gpi, pattern, s)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((base + "/pixman").c_str(), BM_Pixman, pattern, s)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((base + "/cairo").c_str(), BM_Cairo, pattern, s)
-                ->Unit(benchmark::kMillisecond);
+            Registered(base + "/gpi", BM_Gpi, pattern, s);
+            Registered(base + "/pixman", BM_Pixman, pattern, s);
+            Registered(base + "/cairo", BM_Cairo, pattern, s);
             kaldovir::bench::AddFigure(base + "/memset", base + "/gpi", memset);
+            kaldovir::bench::AddFigure(base + "/limit", base + "/gpi", limit);
             kaldovir::bench::AddFigure(base + "/pixman", base + "/gpi", base + "/pixman");
             kaldovir::bench::AddFigure(base + "/cairo", base + "/gpi", base + "/cairo");
         }
     }
     // The images after the circles, against memset alone: pixman and cairo
     // have no counterpart of their text and tiles.
-    const Screen uhd = {3840, 2160};
     const std::pair<Pattern, const char*> images[] = {
         {kRamps, "ramps"},       {kLines, "lines"},     {kCheckerboard, "checkerboard"},
         {kColourBars, "bars"},   {kLevels, "levels"},   {kText, "text"},
         {kGeometry, "geometry"}, {kGamma, "gamma"},     {kBroadcastBars, "broadcast_bars"},
     };
-    for (auto [pattern, name] : images) {
-        const std::string base = std::string("redraw.") + name + "." + SizeName(uhd);
-        benchmark::RegisterBenchmark((base + "/gpi").c_str(), BM_Gpi, pattern, uhd)->Unit(benchmark::kMillisecond);
-        kaldovir::bench::AddFigure(base + "/memset", base + "/gpi", "redraw.memset." + SizeName(uhd));
-    }
+    for (Screen s : {Screen{3840, 2160}, Screen{7680, 4320}})
+        for (auto [pattern, name] : images) {
+            const std::string base = std::string("redraw.") + name + "." + SizeName(s);
+            Registered(base + "/gpi", BM_Gpi, pattern, s);
+            kaldovir::bench::AddFigure(base + "/memset", base + "/gpi", "redraw.memset." + SizeName(s));
+            kaldovir::bench::AddFigure(base + "/limit", base + "/gpi", "redraw.limit." + SizeName(s));
+        }
 }
 
 KALDOVIR_BENCH_SETUP(RegisterRedraws);
