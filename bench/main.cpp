@@ -2,12 +2,21 @@
 // of the benchmarks, then one line per figure: "figure NAME VALUE".
 //
 //   kaldovir_bench [--repetitions N] [--short] [--benchmark_filter=REGEX] [library flags]
+//   kaldovir_bench --serve [library flags]
 //
 // --repetitions: rounds per figure (default 30); --short: 3 rounds, for
 // CI, which checks that every benchmark runs rather than what it costs. The
 // filter selects figures by name, subject or reference. Exit status 1 when a
 // selected figure could not be measured.
+//
+// --serve runs turns as another program asks, so that two builds can be
+// measured in turns (bench/compare). It reads one request a line and
+// answers each with one line on its standard output (everything else the
+// benchmarks print goes to the standard error):
+//   figures         "figure NAME SUBJECT REFERENCE" for each, then "end"
+//   run BENCHMARK   one turn: "time SECONDS" (real time per iteration) or "error WHY"
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <stdlib.h>
 
@@ -17,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -31,6 +41,7 @@ struct Options {
     std::string roundTime = "0.005";  // seconds of iterations per turn, unless a benchmark says otherwise
     std::string filter;
     std::vector<char*> libraryArgs;
+    bool serve = false;
     bool ok = true;
 };
 
@@ -41,7 +52,9 @@ Options Parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         std::string value;
-        if (a == "--short") {
+        if (a == "--serve") {
+            o.serve = true;
+        } else if (a == "--short") {
             if (!roundsGiven) o.rounds = 3;
         } else if (a.rfind("--repetitions", 0) == 0) {
             value = a.size() > 13 && a[13] == '=' ? a.substr(14) : (i + 1 < argc ? argv[++i] : "");
@@ -119,6 +132,31 @@ void PrintTable(const std::map<std::string, kaldovir::bench::Samples>& all) {
     }
 }
 
+// Answers requests until the input ends.
+int Serve() {
+    // The answers get a stream of their own; what benchmarks print goes to the standard error.
+    FILE* answers = fdopen(dup(STDOUT_FILENO), "w");
+    if (!answers || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 2;
+    kaldovir::bench::Rounds rounds;
+    for (std::string line; std::getline(std::cin, line);) {
+        if (line == "figures") {
+            for (const auto& f : kaldovir::bench::Figures())
+                std::fprintf(answers, "figure %s %s %s\n", f.name.c_str(), f.subject.c_str(), f.reference.c_str());
+            std::fprintf(answers, "end\n");
+        } else if (line.rfind("run ", 0) == 0) {
+            const kaldovir::bench::Samples s = rounds.Turn(line.substr(4));
+            if (s.error.empty())
+                std::fprintf(answers, "time %.9g\n", s.Median());
+            else
+                std::fprintf(answers, "error %s\n", s.error.c_str());
+        } else {
+            std::fprintf(answers, "error unknown request: %s\n", line.c_str());
+        }
+        std::fflush(answers);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +173,11 @@ int main(int argc, char** argv) {
     } catch (const std::regex_error&) {
         std::fprintf(stderr, "--benchmark_filter: not a regular expression: %s\n", o.filter.c_str());
         return 2;
+    }
+    if (o.serve) {
+        const int rc = Serve();
+        benchmark::Shutdown();
+        return rc;
     }
 
     std::vector<const kaldovir::bench::Figure*> figures;

@@ -26,6 +26,8 @@ public:
     // Runs subject and reference in `rounds` alternating turns and returns
     // their times per iteration, one per round (round r at index r).
     std::pair<Samples, Samples> Interleave(const std::string& subject, const std::string& reference, int rounds);
+    // One turn of one benchmark.
+    Samples Turn(const std::string& name) { return Run(name); }
     // Runs once each benchmark in no figure (not in `members`) that matches
     // `filter` (a regular expression; empty for all).
     void RunOthers(const std::vector<std::string>& members, const std::string& filter);
