@@ -2,7 +2,9 @@
 // until the server has it, and one arrow press of the program sent with XTest
 // until the shifted frame is in the server, each against one memcpy of the
 // screen (BM_Memcpy of the raster benchmarks); one full-screen present through
-// the Wayland driver until a headless sway has it against the same under Xvfb.
+// the Wayland driver until a headless sway has it against the same under Xvfb;
+// the arrow press also against a minimal client (x11_arrow_minimal.cpp)
+// that puts one ready frame to the server for each key.
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
@@ -35,6 +37,7 @@ constexpr std::chrono::microseconds kSwayRefreshPeriod{1000};
 KALDOVIR_FIGURE("present.3840x2160/memcpy", "BM_PresentX11/3840x2160", "BM_Memcpy/3840x2160");
 KALDOVIR_FIGURE("present.wayland.1920x1080/x11", "BM_PresentWayland/1920x1080", "BM_PresentX11/1920x1080");
 KALDOVIR_FIGURE("arrow.x11.3840x2160/memcpy", "BM_ArrowX11/3840x2160", "BM_Memcpy/3840x2160");
+KALDOVIR_FIGURE("latency.arrow.x11.3840x2160/minimal", "BM_ArrowX11/3840x2160", "BM_ArrowX11Minimal/3840x2160");
 
 // The harness times one iteration per turn, so what a turn needs is made
 // once and kept for the whole run.
@@ -133,7 +136,9 @@ BENCHMARK(BM_PresentWaylandShown)
 
 // The program past its About box with a fine grid on black: its outline is
 // white on the outermost pels, so screen column 1 turns white when the image
-// moves one pel right and black again when it moves back.
+// moves one pel right and black again when it moves back. The minimal
+// client's two frames do the same without an About box; it shows the white
+// one first.
 struct ArrowRig {
     static constexpr int cx = 3840, cy = 2160;
     static constexpr unsigned long kDesktop = 0x008080, kWhite = 0xFFFFFF, kBlack = 0;
@@ -143,16 +148,21 @@ struct ArrowRig {
     bool ready = false;
     bool right = true;  // the next press
 
-    ArrowRig() {
+    ArrowRig(const std::filesystem::path& program, bool about) {
         if (!server.Ready()) return;
         char tmpl[] = "/tmp/kaldovir-arrow-XXXXXX";
         dir = mkdtemp(tmpl);
         std::ofstream(dir / "kaldovir.ini") << "[KALDOVIR]\nBACKGROUND = hex:00 00 00 00\nPATTERN = hex:01 00 00 00\n";
-        pid = server.Run(kaldovir::bench::BuildDir() / "kaldovir", dir);
-        ready = server.WaitForPel(cx - 10, 10, kDesktop);  // the About box on the desktop
-        if (!ready) return;
-        Press(XK_Return);
-        ready = server.WaitForPel(cx - 10, 10, kDesktop, false) && server.WaitForPel(1, cy / 2, kBlack);
+        pid = server.Run(program, dir);
+        if (about) {
+            if (!server.WaitForPel(cx - 10, 10, kDesktop)) return;  // the About box on the desktop
+            Press(XK_Return);
+            if (!server.WaitForPel(cx - 10, 10, kDesktop, false)) return;
+        } else {
+            if (!server.WaitForPel(1, cy / 2, kWhite)) return;  // the minimal client's first frame
+            Press(XK_Left);
+        }
+        ready = server.WaitForPel(1, cy / 2, kBlack);
     }
     ~ArrowRig() {
         if (pid > 0) {
@@ -170,10 +180,9 @@ struct ArrowRig {
     }
 };
 
-void BM_ArrowX11(benchmark::State& state) {
-    static ArrowRig rig;
+void PressArrows(benchmark::State& state, ArrowRig& rig) {
     if (!rig.ready) {
-        state.SkipWithError("the program did not show its image under Xvfb");
+        state.SkipWithError("the client did not show its image under Xvfb");
         return;
     }
     for (auto _ : state) {
@@ -185,6 +194,17 @@ void BM_ArrowX11(benchmark::State& state) {
         rig.right = !rig.right;
     }
 }
+
+void BM_ArrowX11(benchmark::State& state) {
+    static ArrowRig rig(kaldovir::bench::BuildDir() / "kaldovir", true);
+    PressArrows(state, rig);
+}
 BENCHMARK(BM_ArrowX11)->Name("BM_ArrowX11/3840x2160")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ArrowX11Minimal(benchmark::State& state) {
+    static ArrowRig rig(kaldovir::bench::BuildDir() / "bench/kaldovir_bench_x11_arrow_minimal", false);
+    PressArrows(state, rig);
+}
+BENCHMARK(BM_ArrowX11Minimal)->Name("BM_ArrowX11Minimal/3840x2160")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

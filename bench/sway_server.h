@@ -63,6 +63,14 @@ public:
     SwayServer& operator=(const SwayServer&) = delete;
 
     bool Ready() const { return !socket_.empty(); }
+    // The compositor's socket and its IPC socket, as full paths.
+    std::string Socket() const { return (runtime_ / socket_).string(); }
+    std::string IpcSocket() const {
+        for (const auto& entry : std::filesystem::directory_iterator(runtime_))
+            if (entry.path().filename().string().rfind("sway-ipc.", 0) == 0) return entry.path().string();
+        return {};
+    }
+    const std::filesystem::path& RuntimeDir() const { return runtime_; }
     // Points this process's Wayland clients at it.
     void Use() const {
         setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);

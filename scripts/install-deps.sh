@@ -18,7 +18,7 @@ declare -A groups=(
           kwin-wayland plasma-wayland-protocols mutter pipewire wireplumber
           gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base dbus-daemon python3-dbus python3-gi
           qemu-system-x86 busybox-static"
-  [bench]="libbenchmark-dev libpixman-1-dev libcairo2-dev libxtst-dev"
+  [bench]="libbenchmark-dev libpixman-1-dev libcairo2-dev libxtst-dev libxext-dev"
   [package]="dpkg-dev file man-db lintian desktop-file-utils appstream"
   [cross]="crossbuild-essential-arm64 qemu-user qemu-user-binfmt
            libfreetype-dev:arm64 libfontconfig-dev:arm64 libpng-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64"
