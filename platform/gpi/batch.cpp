@@ -39,7 +39,6 @@ constexpr size_t kMaxPending = 1 << 16;  // bounds the queue of a space that is 
 // A bitmap this small stays in the caches as a whole: it is drawn in place,
 // one primitive after the other.
 constexpr size_t kInPlaceBytes = 2 * 1024 * 1024;
-constexpr int32_t kBandRows = 64;  // rows whose primitives are gathered at once
 
 std::atomic<bool> deferred{true};
 std::atomic<size_t> streamAbove{0};  // 0: the largest cache's size
@@ -65,12 +64,37 @@ private:
 };
 
 // What the threads composing a bitmap's rows share, read only.
+// The primitives on each band of rows, in drawing order: band b holds rows
+// [lo + b kBandRows, lo + (b + 1) kBandRows), as ForEachBand hands them out.
+// Sorted out once, so that a band does not look through the thousands of
+// primitives of the others.
+struct Bands {
+    int32_t lo = 0;
+    std::vector<uint32_t> first;  // band b's are at[first[b] .. first[b + 1])
+    std::vector<uint32_t> at;
+    Bands(const std::vector<Prim>& q, int32_t low, int32_t high) : lo(low) {
+        const size_t n = size_t(std::max(high - low, 0) + kBandRows - 1) / kBandRows;
+        first.assign(n + 1, 0);
+        auto span = [&](const Prim& p) {
+            return std::pair{size_t(p.extent.yBottom - lo) / kBandRows, size_t(p.extent.yTop - 1 - lo) / kBandRows};
+        };
+        for (const Prim& p : q)
+            for (auto [b, e] = span(p); b <= e; ++b) ++first[b + 1];
+        for (size_t b = 0; b < n; ++b) first[b + 1] += first[b];
+        at.resize(first[n]);
+        std::vector<uint32_t> next(first.begin(), first.end() - 1);
+        for (size_t i = 0; i < q.size(); ++i)
+            for (auto [b, e] = span(q[i]); b <= e; ++b) at[next[b]++] = uint32_t(i);
+    }
+};
+
 struct Layout {
     Surface& s;
     const std::vector<Prim>& q;
     std::vector<const RowSpans*> tables;  // a ring's or disc's spans, or null
     bool stream;                          // larger than the largest cache
     bool threads;                         // shared out among threads
+    const Bands* bands = nullptr;         // drawn in bands: the primitives of each
 };
 
 // The rings' tables are kept in the bitmap from one redraw to the next, as
@@ -114,7 +138,7 @@ Layout LayoutOf(Bitmap& bm, const std::vector<Prim>& q) {
 // Composes rows on one thread.
 class Composer {
 public:
-    explicit Composer(const Layout& l) : s_(l.s), q_(l.q), tables_(l.tables), patterns_(q_.size()), stream_(l.stream) {}
+    explicit Composer(const Layout& l) : s_(l.s), q_(l.q), tables_(l.tables), bands_(l.bands), stream_(l.stream) {}
 
     void InPlace() {
         for (size_t i = 0; i < q_.size(); ++i) DrawOn(ViewOf(s_), i, q_[i].extent.yBottom, q_[i].extent.yTop);
@@ -139,20 +163,27 @@ private:
     void Band(int32_t y0, int32_t y1) {
         band_.clear();
         changes_.clear();
-        for (size_t i = 0; i < q_.size(); ++i) {
+        const size_t b = size_t(y0 - bands_->lo) / kBandRows;
+        for (uint32_t k = bands_->first[b]; k < bands_->first[b + 1]; ++k) {
+            const size_t i = bands_->at[k];
             const RECTL& e = q_[i].extent;
-            if (e.yBottom >= y1 || e.yTop <= y0) continue;
             band_.push_back(i);
             if (e.yBottom > y0) changes_.push_back(e.yBottom);
             if (e.yTop < y1) changes_.push_back(e.yTop);
         }
         std::sort(changes_.begin(), changes_.end());
+        // the order they join the rows in
+        starts_ = band_;
+        std::stable_sort(starts_.begin(), starts_.end(),
+                         [&](size_t a, size_t b) { return q_[a].extent.yBottom < q_[b].extent.yBottom; });
+        joined_ = 0;
+        active_.clear();
         auto change = changes_.begin();
         for (int32_t y = y0; y < y1;) {
             bool changed = y == y0;
             while (change != changes_.end() && *change <= y) changed |= *change++ == y;
-            if (changed) Segment(y);
             const int32_t until = change == changes_.end() ? y1 : std::min(y1, *change);
+            if (changed) Segment(y, until - y == 1);
             if (bare_) {
                 FillRows(y, until);
                 y = until;
@@ -175,16 +206,23 @@ private:
     // What rows from y on have in common until a primitive starts or ends:
     // the latest box holding the columns of everything on them (the cover),
     // the primitives after it, and the row of the cover and the boxes that
-    // follow it directly (the base), composed once.
-    void Segment(int32_t y) {
-        active_.clear();
+    // follow it directly (the base), composed once. A segment of one row
+    // (the rows of a ring drawn as a box each) has no base: its row is
+    // composed where it goes, which saves copying the whole row once.
+    void Segment(int32_t y, bool single) {
+        // those that ended leave, those that start join, in drawing order
+        active_.erase(std::remove_if(active_.begin(), active_.end(), [&](size_t i) { return q_[i].extent.yTop <= y; }),
+                      active_.end());
+        const size_t kept = active_.size();
+        for (; joined_ < starts_.size() && q_[starts_[joined_]].extent.yBottom <= y; ++joined_)
+            active_.push_back(starts_[joined_]);
+        std::sort(active_.begin() + ptrdiff_t(kept), active_.end());  // the first row's came in from many rows
+        std::inplace_merge(active_.begin(), active_.begin() + ptrdiff_t(kept), active_.end());
         LONG x0 = s_.Width(), x1 = 0;
-        for (size_t i : band_)
-            if (q_[i].extent.yBottom <= y && y < q_[i].extent.yTop) {
-                active_.push_back(i);
-                x0 = std::min(x0, q_[i].extent.xLeft);
-                x1 = std::max(x1, q_[i].extent.xRight);
-            }
+        for (size_t i : active_) {
+            x0 = std::min(x0, q_[i].extent.xLeft);
+            x1 = std::max(x1, q_[i].extent.xRight);
+        }
         cover_ = kNone;
         bare_ = false;
         for (size_t k = active_.size(); k-- > 0;) {
@@ -201,10 +239,13 @@ private:
             cover_ = active_[cover_];
             return;  // no base: the rows are filled whole
         }
-        Fill(active_[cover_]);
+        direct_ = single;
         size_t k = cover_ + 1;
-        const RowView view{base_, s_.Stride(), s_.Format(), y};
-        for (; k < active_.size() && q_[active_[k]].kind == Prim::Kind::Box; ++k) DrawOn(view, active_[k], y, y + 1);
+        if (!direct_) {
+            Fill(active_[cover_]);
+            const RowView view{base_, s_.Stride(), s_.Format(), y};
+            for (; k < active_.size() && q_[active_[k]].kind == Prim::Kind::Box; ++k) DrawOn(view, active_[k], y, y + 1);
+        }
         cover_ = active_[cover_];
         // the rest, drawn row by row: runs of tabled rings drawn together,
         // the clipped ones apart
@@ -238,7 +279,7 @@ private:
             const RECTL& box = q_[cover_].extent;
             const size_t bpp = size_t(BytesPerPel(s_.Format())), off = size_t(box.xLeft) * bpp;
             const uint8_t* from = base_;
-            if (!steps_.empty()) {
+            if (!steps_.empty() || direct_) {
                 Compose(composed_, y);
                 from = composed_;
             }
@@ -250,7 +291,10 @@ private:
 
     void Compose(uint8_t* row, int32_t y) {
         const Prim* first = steps_.empty() || steps_.front().prim == kNone ? nullptr : &q_[steps_.front().prim];
-        if (first && first->kind == Prim::Kind::Copy) {
+        if (direct_) {
+            const RECTL& box = q_[cover_].extent;
+            FillSpan(row, s_.Format(), box.xLeft, box.xRight, q_[cover_].pel);
+        } else if (first && first->kind == Prim::Kind::Copy) {
             const RECTL& box = q_[cover_].extent;
             CopyColumns(row, base_, box.xLeft, first->extent.xLeft);
             CopyColumns(row, base_, first->extent.xRight, box.xRight);
@@ -285,7 +329,9 @@ private:
             FillSpan(base_, s_.Format(), p.extent.xLeft, p.extent.xRight, p.pel);
             return;
         }
-        std::vector<uint8_t>& pattern = patterns_[i];
+        auto known = std::find_if(patterns_.begin(), patterns_.end(), [&](const auto& k) { return k.first == i; });
+        if (known == patterns_.end()) known = patterns_.insert(patterns_.end(), {i, {}});
+        std::vector<uint8_t>& pattern = known->second;
         if (pattern.empty()) {
             pattern.resize(off + size_t(p.extent.xRight - p.extent.xLeft) * bpp);
             FillSpan(pattern.data(), s_.Format(), p.extent.xLeft, p.extent.xRight, p.pel);
@@ -296,9 +342,12 @@ private:
     Surface& s_;
     const std::vector<Prim>& q_;
     const std::vector<const RowSpans*>& tables_;
-    std::vector<std::vector<uint8_t>> patterns_;
+    const Bands* bands_;
+    std::vector<std::pair<size_t, std::vector<uint8_t>>> patterns_;  // of the covers met so far: few
     std::vector<size_t> band_;      // the primitives on the band's rows, in drawing order
     std::vector<int32_t> changes_;  // rows inside the band where one starts or ends
+    std::vector<size_t> starts_;    // the band's primitives in the order their first rows come
+    size_t joined_ = 0;             // how many of them have joined the rows so far
     std::vector<size_t> active_;    // the primitives on the segment's rows, in drawing order
     size_t cover_ = kNone;          // the segment's covering box, or kNone: draw on the bitmap
     struct Step {
@@ -308,6 +357,7 @@ private:
     std::vector<Step> steps_;  // what is drawn over the base on each row, in order
     std::vector<TabledEllipse> tabled_;
     bool bare_ = false;  // the segment's rows are the cover alone, across the whole bitmap
+    bool direct_ = false;  // the segment's one row is composed with no base
     uint8_t* base_ = nullptr;
     const bool stream_;
     uint8_t* composed_ = nullptr;  // streamed: the row composed before it is written
@@ -397,7 +447,7 @@ void FlushBitmap(Bitmap& bm) {
     bm.sources.clear();
     bm.pendingExtent = RECTL{0, 0, 0, 0};
     Own(bm);
-    const Layout layout = LayoutOf(bm, q);
+    Layout layout = LayoutOf(bm, q);
     if (bm.surface->SizeBytes() <= kInPlaceBytes) {
         Composer(layout).InPlace();
         return;
@@ -407,6 +457,8 @@ void FlushBitmap(Bitmap& bm) {
         lo = std::min<int32_t>(lo, p.extent.yBottom);
         hi = std::max<int32_t>(hi, p.extent.yTop);
     }
+    const Bands bands(q, lo, hi);
+    layout.bands = &bands;
     // Bands go to whichever thread is free: the rows through the middle of
     // the rings take longer than those above and below.
     ForEachBand(lo, hi, bm.surface->SizeBytes(), [&](int32_t y0, int32_t y1) { Composer(layout).Rows(y0, y1); });

@@ -17,7 +17,6 @@ namespace pm::gpi {
 namespace {
 
 constexpr unsigned kMaxThreads = 8;  // the caller included; more only contend for the memory
-constexpr int32_t kBandRows = 64;  // ForEachBand
 // How long a thread keeps looking for the next job, or for the others to
 // finish, before it sleeps: a processor that has gone idle takes tens of
 // microseconds to wake (more in a virtual machine), a good part of a large

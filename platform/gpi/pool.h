@@ -19,6 +19,10 @@ void RunShared(const std::function<void()>& job);
 // cannot keep the memory (or the largest cache) busy.
 inline constexpr size_t kSharedFromBytes = size_t(16) << 20;
 
+// The rows of a band: ForEachBand's bands start at lo and every kBandRows
+// rows after it.
+inline constexpr int32_t kBandRows = 64;
+
 // Calls rows(y0, y1) over bands covering [lo, hi), each band once, handed to
 // whichever thread is free when the rows hold at least kSharedFromBytes (a
 // large canvas or screen), all at once on the caller below that. The bands
