@@ -134,3 +134,19 @@ TEST(Deferred, LargeBitmapSharedAmongThreads) {
         }
     }
 }
+
+// A row with a primitive of its own is composed where it goes, with no base
+// row: what covered the rows before it must not show through.
+TEST(Deferred, RowOfItsOwnAfterAnotherCover) {
+    Canvas late(1500, 800, 32), now(1500, 800, 32);
+    for (Canvas* c : {&now, &late}) {
+        pm::gpi::SetDeferred(c == &late);
+        c->Clear(CLR_RED);
+        GpiSetColor(c->hps, CLR_BLUE);
+        c->Move(0, 100), c->Box(DRO_FILL, c->cx - 1, 199);
+        GpiSetColor(c->hps, CLR_WHITE);
+        c->Move(700, 100), c->Line(700, 199);  // the blue rows' base row: blue, one pel white
+        c->Move(10, 200), c->Box(DRO_FILL, 20, 200);
+    }
+    EXPECT_EQ(RowsDiffering(late, now), 0);
+}
