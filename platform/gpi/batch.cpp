@@ -24,7 +24,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <optional>
 
 #include "gpi/cache_size.h"
 #include "gpi/objects.h"
@@ -53,8 +52,10 @@ size_t StreamAbove() {
 // library, which ends the process where that finds no memory.
 class RowBuffer {
 public:
+    RowBuffer() = default;  // none
     explicit RowBuffer(size_t n) : bytes_(new uint8_t[n + 64]) {}
     uint8_t* Get() {
+        if (!bytes_) return nullptr;
         auto p = reinterpret_cast<uintptr_t>(bytes_.get());
         return bytes_.get() + ((64 - (p & 63)) & 63);
     }
@@ -146,10 +147,9 @@ public:
 
     void Rows(int32_t lo, int32_t hi) {
         RowBuffer base(s_.Stride());
-        std::optional<RowBuffer> composed;
-        if (stream_) composed.emplace(s_.Stride());
+        RowBuffer composed = stream_ ? RowBuffer(s_.Stride()) : RowBuffer();
         base_ = base.Get();
-        composed_ = composed ? composed->Get() : nullptr;
+        composed_ = composed.Get();
         for (int32_t b0 = lo; b0 < hi; b0 += kBandRows) Band(b0, std::min(hi, b0 + kBandRows));
         if (stream_) StreamDone();
     }
