@@ -83,6 +83,7 @@ copy_with_libraries() {
 #                          the background, as root, user (uid 1000 in group
 #                          video) or stranger (uid 1000, no group)
 #   end                    waits for it: its status and what it wrote to stderr
+#   again                  the program once more as root, while the first one shows
 #   signal SIG             sends it SIG
 #   profile                the profile the program left
 #   text LINE              writes LINE on tty1
@@ -127,6 +128,7 @@ while read -r n cmd a b <&3; do
             (setsid -c $as kaldovir $b </dev/tty1 >/dev/tty1 2>/tmp/app.err; exit $?) &
             pid=$! ;;
         end) wait "$pid" || status=$?; cp /tmp/app.err /tmp/out ;;
+        again) kaldovir >/tmp/out 2>&1 </dev/null || status=$? ;;
         signal) kill -"$a" $(pidof kaldovir) || status=$? ;;
         profile) cat .config/kaldovir/kaldovir.ini >/tmp/out 2>&1 || status=$? ;;
         text) echo "$a $b" >/dev/tty1 ;;

@@ -8,7 +8,8 @@
 # logged in on a text console does: --list-displays, --render's size, the
 # About box, the image, arrows, P and Esc, the choice saved, the console's
 # text and keyboard given back; without the group, one line says what it
-# needs. On virtio-gpu-pci (which shows what changed only when told) it runs
+# needs, and so does a second program while the first one shows. On
+# virtio-gpu-pci (which shows what changed only when told) it runs
 # as root: the image, an arrow, Ctrl+C ending it with the choice saved, and
 # a crash that still gives the console back.
 set -euo pipefail
@@ -108,6 +109,12 @@ bochs-display)
 
     guest run user
     expect_model about
+    status=0
+    guest again || status=$?
+    [ "$status" = 1 ] && grep -qx "kaldovir: another program shows on the console display /dev/dri/card0 .*" \
+        "$work/guest.out" && [ "$(wc -l <"$work/guest.out")" = 1 ] ||
+        fail "a second program on the card, status $status: $(cat "$work/guest.out")"
+    echo "$context: a second program on the same card says in one line that another one shows there"
     vmkey ret
     poll 30 shows_render first || fail "the screen is not the --render image: $(head -3 "$work/diff.err")"
     echo "$context: the console under qemu shows the --render image, pel for pel"

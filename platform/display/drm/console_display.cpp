@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <xf86drm.h>
 
+#include <cerrno>
 #include <chrono>
 #include <deque>
 
