@@ -24,6 +24,7 @@ public:
     LONG Width() const override { return scanout_->Width(); }
     LONG Height() const override { return scanout_->Height(); }
     PixelFormat Format() const override { return scanout_->Format(); }
+    ShownAs Shown() const override { return {.scale = 1, .refreshMilliHz = scanout_->RefreshMilliHz()}; }
 
     // The buffer is the one scanned out: the frame is written in place.
     PelView BeginFrame(std::vector<RECTL>& damage) override {

@@ -103,6 +103,11 @@ Scanout::~Scanout() {
     Free();
 }
 
+int Scanout::RefreshMilliHz() const {
+    const uint64_t pels = uint64_t(mode_.htotal) * mode_.vtotal;
+    return pels ? int((uint64_t(mode_.clock) * 1000000 + pels / 2) / pels) : mode_.vrefresh * 1000;
+}
+
 PelView Scanout::View() const {
     if (!pels_) return {};
     return PelView::TopDown(pels_, pitch_, width_, height_, format_);

@@ -25,6 +25,8 @@ public:
     LONG Width() const { return width_; }
     LONG Height() const { return height_; }
     PixelFormat Format() const { return format_; }
+    // The mode's refresh rate in mHz, from its pixel clock and totals.
+    int RefreshMilliHz() const;
     PelView View() const;
 
     // Tells the device which parts of the buffer changed (screen
