@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks a built .deb as a distributor would: its control fields and files,
-# lintian (errors fail, warnings are shown), and an install with dpkg into an
+# lintian, the hardening of the program, and an install with dpkg into an
 # empty scratch root, where the installed tree passes check-install.sh and
 # the package removes without a trace.
 #   check-deb.sh FILE.deb [FORBIDDEN_DIR...]
@@ -25,8 +25,36 @@ for lib in libc6 libsdl2-2.0-0 libfreetype6 libfontconfig1 libpng16-16 fonts-dej
 done
 [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "section is not graphics"
 
-# lintian warns when run as root; its findings are what counts.
-lintian --fail-on error "$deb" 2> >(grep -v 'root privileges' >&2) || fail "lintian found errors"
+# lintian at its most thorough, shown in full; any tag fails but one false
+# alarm: a "spelling error" in the binary that the sources never spell, since
+# the compiler's code bytes can read like text (an inlined " more" as " mor").
+findings="$(lintian -i -I --pedantic "$deb" 2> >(grep -v 'root privileges' >&2))" || fail "lintian failed"
+echo "lintian -i -I --pedantic:"
+echo "${findings:-(no tags)}"
+while read -r _ _ tag word _; do
+  if [ "$tag" = spelling-error-in-binary ] && ! grep -rqw --include='*.cpp' --include='*.h' -- "$word" \
+       "$here/../core" "$here/../render" "$here/../ui" "$here/../resources" "$here/../auxiliary" "$here/../platform"; then
+    echo "check-deb: $tag '$word' is no word of the sources: a false alarm"
+    continue
+  fi
+  fail "lintian: $tag $word"
+done < <(grep -E '^[EWIPX]: ' <<<"$findings" || true)
+
+# Hardened and stripped as Debian builds: PIE, read-only relocations bound at
+# start, the stack protector and fortified functions; no symbols, debugging
+# sections or compiler notes.
+bin="$(mktemp -d)"
+dpkg-deb -x "$deb" "$bin"
+elf="$bin/usr/bin/kaldovir"
+readelf -h "$elf" | grep -q 'Type:.*DYN' || fail "the program is not position-independent"
+readelf -lW "$elf" | grep -q GNU_RELRO || fail "the program has no read-only relocations"
+readelf -d "$elf" | grep -qE 'BIND_NOW|FLAGS_1.* NOW' || fail "the program's relocations are not bound at start"
+dynsyms="$(readelf --dyn-syms -W "$elf")"
+grep -q __stack_chk_fail <<<"$dynsyms" || fail "the program has no stack protector"
+grep -qE '__[a-z]+_chk' <<<"$dynsyms" || fail "the program calls no fortified function"
+sections="$(readelf -SW "$elf")"
+grep -qE ' \.(symtab|comment|debug_[a-z]+) ' <<<"$sections" && fail "the program is not stripped: $(grep -oE ' \.(symtab|comment|debug_[a-z]+) ' <<<"$sections" | tr -d '\n')"
+rm -rf "$bin"
 
 root="$(mktemp -d)"
 trap 'rm -rf "$root" "$root.log"' EXIT

@@ -41,7 +41,7 @@ for option in $("$bin" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
 done
 
 desktop-file-validate "$prefix/share/applications/kaldovir.desktop" || fail "desktop entry does not validate"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.kaldovir.kaldovir.metainfo.xml" >"$work/as.out" ||
+appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.kaldovir.kaldovir.metainfo.xml" >"$work/as.out" ||
   fail "metainfo does not validate: $(cat "$work/as.out")"
 [[ "$(file -b "$prefix/share/icons/hicolor/64x64/apps/kaldovir.png")" == "PNG image data, 64 x 64,"* ]] ||
   fail "no 64x64 PNG icon"

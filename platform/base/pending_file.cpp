@@ -20,7 +20,11 @@ std::string Octal(mode_t mode) {
 // Owner and mode of `like`, as far as this process may give them; in words,
 // what it could not.
 std::string TakeOwnerAndMode(int fd, const struct stat& like) {
-    if (::fchown(fd, like.st_uid, like.st_gid) != 0) (void)::fchown(fd, uid_t(-1), like.st_gid);
+    if (::fchown(fd, like.st_uid, like.st_gid) != 0) {
+        // Then the group alone where we may; the mode below follows the group it ends with.
+        const int groupGiven = ::fchown(fd, uid_t(-1), like.st_gid);
+        (void)groupGiven;
+    }
     mode_t mode = like.st_mode & 07777;
     struct stat now;
     if (::fstat(fd, &now) != 0) return "";
