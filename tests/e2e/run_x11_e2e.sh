@@ -6,7 +6,8 @@
 #    by the program and by --render, with the same status;
 #  - --verify finds the screen exact on a bare server (exit 0), and finds the
 #    pels another client's window covers, after a frame and over the idle
-#    image within 2 s (exit 1);
+#    image within 2 s, and pels drawn straight into the idle window within 3 s
+#    (exit 1);
 #  - the screen saver (after 2 s idle) stays off while the image shows;
 #  - the window's class is the desktop entry's name, whatever the binary's.
 #   run_x11_e2e.sh BUILD_DIR
@@ -111,7 +112,22 @@ wait "$cover_pid" 2>/dev/null || true
     fail "not exact again once uncovered: $(cat "$work/app.out")"
 key Escape
 expect_end 1
-echo "$context: exact on a bare server, the covering window found, after a frame and over the idle image"
+
+# Pels drawn straight into the program's window by another client: no expose,
+# no change of visibility, nothing drawn by the program; the once-a-second look
+# finds them.
+run_app --verify
+poll 20 said "$exact" || fail "not exact at start"
+key Return
+poll 20 eval '! pel_is_about' || fail "the About box did not close"
+window=$(DISPLAY=$disp xdotool search --classname '^kaldovir$' | head -n1)
+[ -n "$window" ] || fail "no window of class kaldovir"
+DISPLAY=$disp "$x_cover" 10 20 40 5 ff00ff "$window" || fail "could not draw into the window"
+poll 3 said "kaldovir: verify: 200 of 307200 pels differ, within x 10..49, y 455..459 (origin lower-left)" ||
+    fail "pels drawn into the idle window were not found within 3 s: $(cat "$work/app.out")"
+key Escape
+expect_end 1
+echo "$context: exact on a bare server, the covering window found, after a frame and over the idle image; pels drawn into the idle window found"
 stop_server
 
 context="screen saver"
