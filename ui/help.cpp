@@ -49,7 +49,7 @@ static void FillHelp(HWND hwnd) {
 
     pm::host::ScreenInfo screen;
     pm::host::QueryScreen(&screen);
-    CHAR szRefresh[32] = "refresh rate not told";
+    CHAR szRefresh[32] = "refresh rate unknown";
     if (screen.refreshMilliHz > 0 && screen.refreshMilliHz % 1000 == 0)
         std::snprintf(szRefresh, sizeof szRefresh, "%d Hz", screen.refreshMilliHz / 1000);
     else if (screen.refreshMilliHz > 0)
