@@ -116,7 +116,7 @@ const PresentRig& WaylandRig() {
         PresentRig r;
         if (!sway.Ready()) return PresentRig{nullptr, "no sway"};
         sway.Use();
-        auto opened = pm::display::OpenWayland(0, nullptr);
+        auto opened = pm::display::OpenWayland(0, {}, nullptr);
         if (opened) r.display = std::move(*opened);
         else r.error = opened.Error().message;
         return r;

@@ -146,7 +146,7 @@ void BM_ArrowWayland(benchmark::State& state) {
         return;
     }
     sway.Use();
-    auto opened = pm::display::OpenWayland(0, nullptr);
+    auto opened = pm::display::OpenWayland(0, {}, nullptr);
     if (!opened) {
         state.SkipWithError(opened.Error().message.c_str());
         return;

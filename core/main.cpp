@@ -58,8 +58,9 @@ int ListDisplays() {
     }
     for (size_t i = 0; i < monitors.size(); ++i) {
         const pm::host::Monitor& m = monitors[i];
-        std::printf("%zu: %s %ldx%ld at %ld,%ld scale %s (%s)\n", i, m.name.empty() ? "-" : m.name.c_str(),
-                    long(m.width), long(m.height), long(m.x), long(m.y), m.scale.c_str(), m.via.c_str());
+        std::printf("%zu: %s %ldx%ld at %ld,%ld scale %s%s%s (%s)\n", i, m.name.empty() ? "-" : m.name.c_str(),
+                    long(m.width), long(m.height), long(m.x), long(m.y), m.scale.c_str(),
+                    m.transform.empty() ? "" : " transform ", m.transform.c_str(), m.via.c_str());
     }
     return 0;
 }

@@ -25,7 +25,7 @@ declare -A groups=(
   [test]="libgtest-dev libtsan2 xvfb xdotool x11-apps imagemagick clang-14 libclang-rt-14-dev
           sway grim wtype xwayland xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils openbox xterm weston ibus dbus-x11
           kwin-wayland plasma-wayland-protocols mutter pipewire wireplumber
-          gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base dbus-daemon python3 python3-dbus python3-gi
+          gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base dbus-daemon libglib2.0-bin python3 python3-dbus python3-gi
           qemu-system-x86 busybox-static"
   [bench]="libbenchmark-dev libpixman-1-dev libcairo2-dev libxtst-dev libxext-dev"
   [package]="dpkg-dev file"

@@ -12,12 +12,25 @@ Failure NoSuchMonitor(int monitor, size_t count) {
             PMERR_PARAMETER_OUT_OF_RANGE};
 }
 
+namespace {
+
+// Not a PMERR: a display's failure never reaches the legacy calls.
+constexpr USHORT kNoAnswer = 0xFFFF;
+
+}  // namespace
+
 Failure NoDisplay(std::string message) { return {std::move(message), PMERR_NOT_IN_A_PM_SESSION}; }
 
-bool IsNoDisplay(const Failure& failure) { return failure.code == PMERR_NOT_IN_A_PM_SESSION; }
+bool IsNoDisplay(const Failure& failure) { return failure.code == PMERR_NOT_IN_A_PM_SESSION || IsNoAnswer(failure); }
 
+Failure NoAnswer(std::string message) { return {std::move(message), kNoAnswer}; }
+
+bool IsNoAnswer(const Failure& failure) { return failure.code == kNoAnswer; }
+
+// A display that did not answer is there, just not working: its line says more than "no display".
 host::DisplayError ForHost(const Failure& failure) {
-    return {failure.message, IsNoDisplay(failure), failure.code == PMERR_PARAMETER_OUT_OF_RANGE};
+    return {failure.message, IsNoDisplay(failure) && !IsNoAnswer(failure),
+            failure.code == PMERR_PARAMETER_OUT_OF_RANGE};
 }
 
 void Install(std::unique_ptr<Display> display) {

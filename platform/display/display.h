@@ -116,6 +116,11 @@ Failure NoSuchMonitor(int monitor, size_t count);
 // compositor to reach), so another driver's reason says more.
 Failure NoDisplay(std::string message);
 bool IsNoDisplay(const Failure& failure);
+// A display server that is there but did not answer in time: as good as
+// none (IsNoDisplay) when another driver is tried, yet the user should hear
+// of it, and when it is the reason given it is not "no display".
+Failure NoAnswer(std::string message);
+bool IsNoAnswer(const Failure& failure);
 // The host's form of a driver's failure.
 host::DisplayError ForHost(const Failure& failure);
 

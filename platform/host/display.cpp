@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 
+#include "base/warning.h"
 #include "display/display.h"
 #include "display/drm/console_display.h"
 #include "display/sdl/sdl_display.h"
@@ -76,7 +78,7 @@ Result<std::unique_ptr<display::Display>> Open(const std::string& driver, const 
                                                std::vector<std::string>* warnings) {
     if (driver == "wayland") {
         if (std::string why = WaylandUnreachable(); !why.empty()) return display::NoDisplay(why);
-        auto d = display::OpenWayland(request.monitor, warnings);
+        auto d = display::OpenWayland(request.monitor, request.appId, warnings);
         if (d && request.readBack)
             request.readBack(ReadBack{.problem = "a Wayland compositor lets no window read the screen back "
                                                  "(capture it with grim instead)"});
@@ -112,6 +114,19 @@ void KeepReason(Failure& first, const Failure& why) {
     if (first.message.empty() || (display::IsNoDisplay(first) && !display::IsNoDisplay(why))) first = why;
 }
 
+// A display server that did not answer counts as none, so the next driver
+// is tried; the user still hears of it, once, unless it is the reason given.
+struct Unanswered {
+    std::vector<std::string> lines;
+    void Note(const Failure& why) {
+        if (display::IsNoAnswer(why)) lines.push_back(why.message);
+    }
+    void Say(const std::string& given, const std::function<void(const std::string&)>& say) const {
+        for (const std::string& line : lines)
+            if (line != given) say(line + "; tried the next display instead");
+    }
+};
+
 // Through Xwayland every X11 window on a scaled output is scaled: said once
 // for the output the window lies on, where the Wayland session tells.
 void WarnOfXwayland(int monitor, std::vector<std::string>* warnings) {
@@ -138,18 +153,27 @@ bool OpenDisplay(const DisplayRequest& request, DisplayError* error, std::vector
         return false;
     }
     Failure first;
+    Unanswered unanswered;
+    const auto warn = [warnings](const std::string& line) {
+        if (warnings) warnings->push_back(line);
+    };
     for (const std::string& driver : *drivers) {
         std::vector<std::string> said;
         auto opened = Open(driver, request, &said);
         if (!opened) {
             KeepReason(first, opened.Error());
+            unanswered.Note(opened.Error());
             continue;
         }
-        if (driver != "wayland" && display::IsX11(**opened)) WarnOfXwayland(request.monitor, &said);
+        unanswered.Say({}, warn);
+        // (A compositor that did not answer is not asked again.)
+        if (driver != "wayland" && display::IsX11(**opened) && unanswered.lines.empty())
+            WarnOfXwayland(request.monitor, &said);
         if (warnings) warnings->insert(warnings->end(), said.begin(), said.end());
         display::Install(std::move(*opened));
         return true;
     }
+    unanswered.Say(first.message, warn);
     *error = display::ForHost(first);
     return false;
 }
@@ -163,14 +187,19 @@ bool ListDisplays(std::vector<Monitor>* monitors, DisplayError* error) {
         return false;
     }
     Failure first;
+    Unanswered unanswered;
+    const auto warn = [](const std::string& line) { Warn(line); };
     for (const std::string& driver : *drivers) {
         auto listed = List(driver);
         if (listed) {
+            unanswered.Say({}, warn);
             *monitors = std::move(*listed);
             return true;
         }
         KeepReason(first, listed.Error());
+        unanswered.Note(listed.Error());
     }
+    unanswered.Say(first.message, warn);
     *error = display::ForHost(first);
     return false;
 }

@@ -73,6 +73,7 @@ struct Monitor {
     LONG width = 0, height = 0;   // native mode in physical pixels
     std::string scale;            // how the desktop scales it ("1", "2", "1.5"; RandR on X11: "2x2")
     std::string via;              // the host it was read from ("wayland", "x11" ...)
+    std::string transform;        // how the desktop turns or mirrors it ("90", "flipped-270" ...); empty: not at all
 };
 // How the open display shows the screen: the whole-number scale its desktop
 // draws its own windows at (dialogs and menus are drawn that much larger),

@@ -38,11 +38,10 @@ window_up() {
     shot "$work/screen.rgb" && [ "$(od -An -tx1 -j $(((5 * W + 5) * 3)) -N3 "$work/screen.rgb" | tr -d ' \n')" = 008080 ]
 }
 
-# desktop_run CHECK_SILENCE: the program, started on green with the fine
-# grid, past its About box shows what --render draws at the physical size;
-# the arrows move it one pel and back, P shows the coarse grid, Esc ends it
-# with status 0 and stores that pattern. With CHECK_SILENCE 1 it must have
-# said nothing; $told says what it said.
+# desktop_run: the program, started on green with the fine grid, past its
+# About box shows what --render draws at the physical size; the arrows move
+# it one pel and back, P shows the coarse grid, Esc ends it with status 0 and
+# stores that pattern; it said nothing ($told says so).
 desktop_run() {
     store_profile '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n'
     render fine
@@ -64,8 +63,6 @@ desktop_run() {
     press Escape
     expect_end 0
     grep -Eq '^PATTERN *= *hex:02 00 00 00' "$profile" || fail "the profile: $(cat "$profile")"
+    [ ! -s "$work/app.err" ] || fail "it said: $(cat "$work/app.err")"
     told="nothing said"
-    [ -s "$work/app.err" ] || return 0
-    [ "$1" = 0 ] || fail "it said: $(cat "$work/app.err")"
-    told="it said (not checked here): $(paste -sd '|' "$work/app.err" | sed 's/|/ | /g')"
 }

@@ -43,7 +43,7 @@ start_session_bus
 for scale in 1 2 1.25 1.5; do
     context="kwin scale $scale"
     start_kwin "$scale"
-    desktop_run 1
+    desktop_run
     echo "$context: the frame is the --render image at ${W}x$H, pel for pel; arrows move it one pel, P shows the next pattern, Esc stores it; $told"
     session_end "$kwin_pid"
 done

@@ -19,13 +19,6 @@ screen_diff=$build/tests/e2e/screen_diff
 . "$here/desktop_lib.sh"
 . "$here/session_bus_lib.sh"
 
-# In these cases the program still misjudges the scale although the image
-# is exact (it reads the scale from sizes, not from what mutter does with the
-# window): --list-displays or a warning says the pels do not map 1:1. Until
-# the Wayland driver gets that right they print what it said instead of
-# failing; empty the list to check every case.
-unchecked_scale_judgement="2 1.25-fractional 1.5-fractional"
-
 export WAYLAND_DISPLAY=mutter-e2e
 context="mutter"
 start_session_bus
@@ -81,14 +74,9 @@ for case in 1 2 2-fractional 1.25-fractional 1.5-fractional; do
         start_mutter "$features"
         running_features=$features
     fi
-    check=1
-    [[ " $unchecked_scale_judgement " != *" $case "* ]] || check=0
     open_remote "$scale"
-    listed=1
-    lists "0: Meta-0 ${W}x$H at 0,0 scale $scale (wayland)" || listed=0
-    [ "$listed" = 1 ] || [ "$check" = 0 ] || fail "--list-displays: $(lists)"
-    desktop_run "$check"
-    [ "$listed" = 1 ] || told="--list-displays said \"$(lists)\" (not checked here); $told"
+    lists "0: Meta-0 ${W}x$H at 0,0 scale $scale (wayland)" || fail "--list-displays: $(lists)"
+    desktop_run
     echo "$context: the frame is the --render image at ${W}x$H, pel for pel; arrows move it one pel, P shows the next pattern, Esc stores it; $told"
     close_remote
 done

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Natively on Wayland (a headless sway): the presented frame is, pel for pel,
 # what --render draws at the output's physical size, at output scale 1 and 2
+# (the window named by its desktop entry and holding off idleness meanwhile)
 # and on the second of two outputs with --display 1, and after each P through
-# every image; --list-displays names
-# the outputs with their scales. At scale 1.5 (sway has no fractional-scale
-# protocol) and through Xwayland on the scaled output the program says in
-# one line that pels do not map 1:1; through Xwayland at scale 1 the frame
-# is exact too, and on the wrong output the program says where it went and
+# every image; --list-displays names the outputs with their scales. At scale
+# 1.5, whose units do not divide 1024x768, and through Xwayland on the scaled
+# output the program says in one line that pels do not map 1:1; through
+# Xwayland at scale 1 the frame is exact too, and on the wrong output the program says where it went and
 # exits 1; a signal and a lost compositor end it.
 #   run_wayland_e2e.sh BUILD_DIR
 set -euo pipefail
@@ -35,44 +35,25 @@ run_xwayland() {
         "$work/kaldovir-x11" "$@") >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
 }
-run_wayland() {
-    clear_app_output
-    (cd "$work" && exec "$kaldovir" "$@") >"$work/app.out" 2>"$work/app.err" &
-    app_pid=$!
-}
-# shows_render NAME WIDTH HEIGHT [OUTPUT]: the output shows, pel for pel, the
-# image --render drew into NAME.png.
-shows_render() {
-    shot "$work/screen.rgb" "${4:-}" &&
-        "$screen_diff" "$work/$1.rgb" "$work/screen.rgb" "$2" "$3" --depth 24 >"$work/diff.err"
-}
-render() {  # render NAME ARGS...: --render to NAME.png, as raw RGB in NAME.rgb
-    local name=$1
-    shift
-    (cd "$work" && "$kaldovir" --render "$name.png" "$@") 2>"$work/render.err" || fail "--render $*"
-    "$convert" "$work/$name.png" -depth 8 "rgb:$work/$name.rgb"
-}
-# exact_run NAME WIDTH HEIGHT OUTPUT ARGS...: the program past its About box
-# shows what --render drew, then ends on Esc with status 0.
-exact_run() {
-    local name=$1 w=$2 h=$3 output=$4
-    shift 4
-    run_wayland "$@"
-    poll 20 not_image "$name" "$w" "$h" "$output" || fail "no About box"
-    swaymsg focus output "$output" >/dev/null  # the keys go where the window is
-    wkey Return
-    poll 20 shows_render "$name" "$w" "$h" "$output" || fail "the screen is not the image: $(head -3 "$work/diff.err")"
-    [ ! -s "$work/app.err" ] || fail "it said: $(cat "$work/app.err")"
-    wkey Escape
-    expect_end 0
-}
-not_image() { ! shows_render "$@" && grep -q 'pels differ$' "$work/diff.err"; }
 
 context="output scale 1"
 start_sway ${W}x$H 1 || fail "sway did not start"
 render scale1
 exact_run scale1 $W $H HEADLESS-1
 echo "$context: the frame is the --render image, pel for pel"
+
+# While the image shows, the window holds an idle inhibitor and names its desktop entry.
+run_wayland
+poll 20 not_image scale1 $W $H || fail "no About box"
+wkey Return
+poll 20 shows_render scale1 $W $H || fail "the screen is not the image: $(head -3 "$work/diff.err")"
+swaymsg -t get_tree >"$work/tree.json"
+grep -q '"app_id": "kaldovir"' "$work/tree.json" || fail "no app_id kaldovir in sway's tree"
+grep -q '"inhibit_idle": true' "$work/tree.json" && grep -q '"application": "enabled"' "$work/tree.json" ||
+    fail "no idle inhibitor: $(grep -A3 idle "$work/tree.json")"
+wkey Escape
+expect_end 0
+echo "$context: while the image shows, sway lists the window as app_id kaldovir with an application idle inhibitor"
 
 # P from Crosshatch 1 through every image, round to it again, each exact.
 context="P through every image"
@@ -106,15 +87,15 @@ exact_run scale2 $W $H HEADLESS-1
 echo "$context: the frame is the --render image at the physical size, pel for pel"
 
 context="output scale 1.5"
+# 1024 / 1.5 is no whole number of sway's units: the window lies at fractions of a pixel.
 swaymsg output HEADLESS-1 scale 1.5 >/dev/null
 run_wayland
-said_once() { [ "$(grep -c . "$work/app.err")" = 1 ]; }
 poll 20 said_once || fail "no warning"
-grep -qx "kaldovir: warning: output HEADLESS-1 (${W}x$H, scale 1.5) scales windows by a fraction, .*; set the output's scale to 1 (or a whole number)" \
+grep -qx "kaldovir: warning: output HEADLESS-1 (${W}x$H, scale 1.5): its size in the compositor's units, 682x512, is not ${W}x$H divided by its scale, .*; set a scale that divides ${W}x$H (1, 2 or 4)" \
     "$work/app.err" || fail "the warning: $(cat "$work/app.err")"
 kill -TERM "$app_pid"
 expect_end 0
-echo "$context: sway offers no fractional-scale protocol: one line says so"
+echo "$context: 1024x768 does not divide by 1.5 into sway's whole units: one line says so, naming the size"
 swaymsg output HEADLESS-1 scale 2 >/dev/null
 
 context="Xwayland on the scaled output"

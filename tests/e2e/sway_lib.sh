@@ -2,7 +2,8 @@
 # input devices but the virtual keyboard wtype makes, its own runtime
 # folder. sway refuses to run as root: then it runs as $sway_user (nobody),
 # whose runtime folder root can still reach. Source it after xvfb_lib.sh
-# (for $work and poll); `stop_sway` ends it, and so does the script's exit.
+# (for $work and poll), with $kaldovir and $screen_diff set; `stop_sway` ends
+# it, and so does the script's exit.
 
 sway_user=nobody
 sway_pid=""
@@ -55,3 +56,39 @@ wkey() { wtype -s 150 -k "$1"; }
 shot() {
     grim ${2:+-o "$2"} -t png "$work/grim.png" && "$convert" "$work/grim.png" -depth 8 "rgb:$1"
 }
+
+# The program natively on Wayland, in $work, output to app.out and app.err.
+run_wayland() {
+    clear_app_output
+    (cd "$work" && exec "$kaldovir" "$@") >"$work/app.out" 2>"$work/app.err" &
+    app_pid=$!
+}
+# shows_render NAME WIDTH HEIGHT [OUTPUT]: the output shows, pel for pel, the
+# image --render drew into NAME.png.
+shows_render() {
+    shot "$work/screen.rgb" "${4:-}" &&
+        "$screen_diff" "$work/$1.rgb" "$work/screen.rgb" "$2" "$3" --depth 24 >"$work/diff.err"
+}
+render() {  # render NAME ARGS...: --render to NAME.png, as raw RGB in NAME.rgb
+    local name=$1
+    shift
+    (cd "$work" && "$kaldovir" --render "$name.png" "$@") 2>"$work/render.err" || fail "--render $*"
+    "$convert" "$work/$name.png" -depth 8 "rgb:$work/$name.rgb"
+}
+# exact_run NAME WIDTH HEIGHT OUTPUT ARGS...: the program past its About box
+# shows what --render drew, then ends on Esc with status 0.
+exact_run() {
+    local name=$1 w=$2 h=$3 output=$4
+    shift 4
+    run_wayland "$@"
+    poll 20 not_image "$name" "$w" "$h" "$output" || fail "no About box"
+    swaymsg focus output "$output" >/dev/null  # the keys go where the window is
+    wkey Return
+    poll 20 shows_render "$name" "$w" "$h" "$output" || fail "the screen is not the image: $(head -3 "$work/diff.err")"
+    [ ! -s "$work/app.err" ] || fail "it said: $(cat "$work/app.err")"
+    wkey Escape
+    expect_end 0
+}
+# The program has said one line on stderr.
+said_once() { [ "$(grep -c . "$work/app.err")" = 1 ]; }
+not_image() { ! shows_render "$@" && grep -q 'pels differ$' "$work/diff.err"; }

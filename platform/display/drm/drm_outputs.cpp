@@ -104,7 +104,7 @@ Result<std::vector<Output>> FindOutputs() {
 std::vector<host::Monitor> Monitors(const std::vector<Output>& outputs) {
     std::vector<host::Monitor> monitors;
     for (const Output& o : outputs)
-        monitors.push_back(host::Monitor{o.name, 0, 0, o.mode.hdisplay, o.mode.vdisplay, "1", "console"});
+        monitors.push_back(host::Monitor{o.name, 0, 0, o.mode.hdisplay, o.mode.vdisplay, "1", "console", {}});
     return monitors;
 }
 

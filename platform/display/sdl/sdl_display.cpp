@@ -238,7 +238,7 @@ Result<std::vector<host::Monitor>> ListSdlMonitors(const std::string& drivers, b
         std::string shown = scale;
         for (const OutputTransform& o : outputs)
             if (o.output == name && o.x == b.x && o.y == b.y && ScaleText(o) != "1") shown = ScaleText(o);
-        monitors.push_back(host::Monitor{name, b.x, b.y, mode.w, mode.h, shown, via});
+        monitors.push_back(host::Monitor{name, b.x, b.y, mode.w, mode.h, shown, via, {}});
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return monitors;

@@ -21,9 +21,10 @@ ShmFrames::~ShmFrames() {
     if (memory_) munmap(memory_, bytes_);
 }
 
-Result<void> ShmFrames::Create(wl_shm* shm, int width, int height, int count) {
+Result<void> ShmFrames::Create(wl_shm* shm, int width, int height, int count, RECTL screen) {
     width_ = width;
     height_ = height;
+    screen_ = screen;
     stride_ = size_t(width) * 4;
     const size_t one = stride_ * size_t(height);
     bytes_ = one * size_t(count);
@@ -44,7 +45,7 @@ Result<void> ShmFrames::Create(wl_shm* shm, int width, int height, int count) {
                                              WL_SHM_FORMAT_XRGB8888);
         wl_buffer_add_listener(b.buffer, &kBufferListener, &b);
     }
-    history_.emplace(size_t(count), RECTL{0, 0, width, height});  // nothing drawn in any yet
+    Forget();  // nothing drawn in any yet
     return {};
 }
 
@@ -75,6 +76,8 @@ PelView ShmFrames::View() const {
     if (!current_) return {};
     return PelView::TopDown(current_->pels, stride_, width_, height_, PixelFormat::Xrgb8888);
 }
+
+void ShmFrames::Forget() { history_.emplace(buffers_.size(), screen_); }
 
 void ShmFrames::Shown() {
     if (!current_) return;

@@ -27,8 +27,9 @@ public:
     ShmFrames(const ShmFrames&) = delete;
     ShmFrames& operator=(const ShmFrames&) = delete;
 
-    // count buffers of width x height.
-    Result<void> Create(wl_shm* shm, int width, int height, int count);
+    // count buffers of width x height, for a screen of that size, or of
+    // that size turned (damage is in the screen's coordinates).
+    Result<void> Create(wl_shm* shm, int width, int height, int count, RECTL screen);
 
     // The first buffer, all black, to map the window before the first frame
     // (it stays missing everything).
@@ -37,9 +38,13 @@ public:
     // them all; adds to damage what it missed.
     wl_buffer* Next(std::vector<RECTL>& damage);
     PelView View() const;  // of the buffer Next gave
+    uint8_t* Pels() const { return current_ ? current_->pels : nullptr; }
+    size_t Stride() const { return stride_; }
     bool AnyFree() const;
     // The buffer Next gave is shown now; the others miss its frame.
     void Shown();
+    // Every buffer misses all of the screen (it is drawn another way now).
+    void Forget();
 
     // The buffers' listener.
     static void OnRelease(void* data, wl_buffer* buffer);
@@ -53,6 +58,7 @@ private:
 
     int width_ = 0, height_ = 0;
     size_t stride_ = 0;
+    RECTL screen_{0, 0, 0, 0};
     UniqueFd fd_;
     void* memory_ = nullptr;
     size_t bytes_ = 0;

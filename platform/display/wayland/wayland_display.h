@@ -11,13 +11,14 @@
 namespace pm::display {
 
 // Opens the display on output N (in the compositor's order) at its native
-// mode: the canvas is the output's physical size and reaches it unscaled
-// (buffer scale N on an output scaled by N; with wp_fractional_scale_v1 and
-// wp_viewporter also on a fractional scale). Fails with a one-line reason
-// (no compositor, the window on another output ...); where it works but not
-// 1:1 (a fractional scale without those protocols), one line each in
-// *warnings.
-Result<std::unique_ptr<Display>> OpenWayland(int monitor, std::vector<std::string>* warnings);
+// mode: the canvas is the output's physical size as the user sees it (turned
+// where the output is) and reaches it unscaled (buffer scale N on an output
+// scaled by N; through wp_viewporter on a fractional scale). appId names the
+// desktop entry the window belongs to. Fails with a one-line reason (no
+// compositor, one that does not answer, the window on another output ...);
+// where it works but not 1:1, one line each in *warnings.
+Result<std::unique_ptr<Display>> OpenWayland(int monitor, const std::string& appId,
+                                             std::vector<std::string>* warnings);
 
 // The compositor's outputs, in the same order.
 Result<std::vector<host::Monitor>> ListWaylandOutputs();

@@ -129,11 +129,13 @@ void WaylandWindow::Pointer(Event::Kind kind, wl_fixed_t x, wl_fixed_t y) {
     pending_.push_back(e);
 }
 
-// The pointer's place (surface coordinates: logical units, top-down) in screen pels.
+// The pointer's place (surface coordinates: the compositor's units, top-down,
+// the output as the user sees it) in screen pels.
 void WaylandWindow::ToScreen(Event& e) const {
     const double sx = pointerX_, sy = pointerY_;
-    const double fx = logicalWidth_ > 0 ? double(width_) / logicalWidth_ : 1.0;
-    const double fy = logicalHeight_ > 0 ? double(height_) / logicalHeight_ : 1.0;
+    const Presentation& p = presentation_;
+    const double fx = p.viewportWidth > 0 ? double(width_) / p.viewportWidth : p.bufferScale;
+    const double fy = p.viewportHeight > 0 ? double(height_) / p.viewportHeight : p.bufferScale;
     const LONG x = std::clamp<LONG>(LONG(std::floor(sx * fx)), 0, width_ - 1);
     const LONG y = std::clamp<LONG>(LONG(std::floor(sy * fy)), 0, height_ - 1);
     e.x = x;

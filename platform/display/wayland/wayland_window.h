@@ -1,14 +1,20 @@
 // The display over one full-screen xdg-shell surface on one output: frames
-// from shared-memory buffers at the output's physical size, input through the
-// seat. Opening (OpenWayland) makes one; its input lives in wayland_input.cpp.
+// from shared-memory buffers in the output's own orientation and size, input
+// through the seat. Opening (OpenWayland) makes one; its input lives in
+// wayland_input.cpp.
+//
+// The screen's size is fixed while the display is open: when the output
+// changes under the image, the window follows what keeps that size (another
+// scale, a transform that keeps the sides, a new place) and declares its
+// buffer anew; what does not (another mode, a quarter turn, the output gone,
+// a scale at which pels cannot map 1:1) ends it as a lost display, saying why.
 #pragma once
 
 #include <xkbcommon/xkbcommon.h>
 
-#include <algorithm>
-#include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,22 +22,19 @@
 #include "display/display.h"
 #include "display/host_wait.h"
 #include "display/wayland/shm_frames.h"
+#include "display/wayland/surface_scale.h"
 #include "display/wayland/wayland_connection.h"
 
 struct xdg_surface;
 struct xdg_toplevel;
 struct wp_viewport;
 struct wp_fractional_scale_v1;
+struct zwp_idle_inhibitor_v1;
 struct xdg_surface_listener;
 struct xdg_toplevel_listener;
 struct wp_fractional_scale_v1_listener;
 
 namespace pm::display::wayland {
-
-using Clock = std::chrono::steady_clock;
-
-// "output NAME (WxH, scale S)", for messages.
-std::string Describe(const Output& o);
 
 class WaylandWindow final : public Display {
 public:
@@ -39,16 +42,16 @@ public:
     WaylandWindow(std::unique_ptr<Connection> connection, const Output& output);
     ~WaylandWindow() override;
 
-    // False with the reason in *error; what works but not 1:1 goes to *warnings.
-    Result<void> Open(std::vector<std::string>* warnings);
+    // appId names the desktop entry the window belongs to; what works but
+    // not 1:1 goes to *warnings.
+    Result<void> Open(const std::string& appId, std::vector<std::string>* warnings);
 
     LONG Width() const override { return width_; }
     LONG Height() const override { return height_; }
     PixelFormat Format() const override { return PixelFormat::Xrgb8888; }
-    // The logical size against the mode: on a fraction the whole part.
-    ShownAs Shown() const override {
-        return {std::max(1, output_.modeWidth / std::max(1, output_.LogicalWidth())), output_.refreshMilliHz};
-    }
+    // The whole pels per unit the compositor showed the window at when it
+    // opened (on a fraction the whole part), and the mode's refresh rate.
+    ShownAs Shown() const override { return shown_; }
 
     PelView BeginFrame(std::vector<RECTL>& damage) override;
     void Present(std::span<const RECTL> damage) override;
@@ -66,6 +69,7 @@ public:
 private:
     bool Pump(int timeoutMs);
     bool Broke();
+    void End(std::string why);
     bool WaitUntil(Clock::time_point deadline, bool (WaylandWindow::*done)() const);
     bool Configured() const { return configured_; }
     bool Entered() const { return !entered_.empty(); }
@@ -73,6 +77,10 @@ private:
     bool FrameUsed() const { return !frameCallback_; }
     bool RequestsHandled() const { return !syncCallback_; }
     void Flush();
+    ScaleFacts Facts() const;
+    void Follow();
+    void Declare();
+    static void OutputChanged(void* self, const Output& output);
     void Pointer(Event::Kind kind, wl_fixed_t x, wl_fixed_t y);
     void ToScreen(Event& e) const;
     void Key(uint32_t key, bool down);
@@ -89,8 +97,9 @@ private:
     static const wl_pointer_listener kPointerListener;
 
     std::unique_ptr<Connection> c_;
-    const Output& output_;  // one of c_'s
-    const LONG width_, height_;
+    const Output& output_;       // one of c_'s
+    const OutputState opened_;   // as it was when the window opened
+    const LONG width_, height_;  // the screen: the output as the user sees it
     HostWait wait_;
     UniqueFd repeatTimer_;
     ShmFrames frames_;
@@ -99,11 +108,19 @@ private:
     wl_callback* frameCallback_ = nullptr;  // the last frame presented, until the compositor has drawn it
     wl_callback* syncCallback_ = nullptr;   // until the compositor has handled the requests before it
 
+    // Where the output is turned, frames are composed upright here and
+    // copied turned into the buffer (what it missed too: turnedDamage_).
+    int32_t transform_ = 0;  // the output's, in which the buffers are drawn
+    Surface upright_;
+    bool uprightStale_ = false;  // holds no screen yet: the next frame composes all of it
+    std::vector<RECTL> turnedDamage_;
+
     wl_surface* surface_ = nullptr;
     xdg_surface* xdgSurface_ = nullptr;
     xdg_toplevel* toplevel_ = nullptr;
     wp_viewport* viewport_ = nullptr;
     wp_fractional_scale_v1* fractional_ = nullptr;
+    zwp_idle_inhibitor_v1* inhibitor_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     wl_pointer* pointer_ = nullptr;
 
@@ -114,12 +131,27 @@ private:
     uint32_t repeatKey_ = 0;                        // evdev code, 0 for none
 
     bool configured_ = false;
-    int logicalWidth_ = 0, logicalHeight_ = 0;  // the surface's size the compositor asked for
+    int logicalWidth_ = 0, logicalHeight_ = 0;  // the surface's size the compositor asked for; 0: left to the window
     int pendingWidth_ = 0, pendingHeight_ = 0;
+    int32_t preferred120_ = 0;                  // wp_fractional_scale_v1's, 0 until told
     std::vector<wl_output*> entered_;
     double pointerX_ = 0, pointerY_ = 0;
 
+    // How the buffer is declared (buffer scale, viewport, transform), and
+    // whether that must be done again with the next commit.
+    Presentation presentation_;
+    bool declare_ = true;
+    // Something changed that the window must look at again (Follow), and
+    // until when a change that leaves pels off their pixels may still be
+    // mended by the rest of it before the window ends.
+    bool open_ = false;  // Open is done: from now on changes are followed
+    ShownAs shown_;
+    bool changed_ = false;
+    std::optional<Clock::time_point> unsettledUntil_;
+
     std::deque<Event> pending_;
+    bool signalled_ = false;      // a termination signal came
+    bool broken_ = false;         // the connection is gone
     bool lost_ = false, lostSaid_ = false;
     std::string failure_;
 };
