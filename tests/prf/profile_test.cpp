@@ -277,8 +277,16 @@ TEST_F(Profile, DamagedFileIsUsedAsFarAsReadableAndKeptAsBak) {
     }
 }
 
-TEST_F(Profile, HugeFileIsRefusedAndLeftAlone) {
-    std::string huge = "[APP]\nK = hex:01\n" + std::string(pm::prf::kMaxFileBytes, '#');
+// A file of the limit's size is read; one byte more is refused.
+TEST_F(Profile, FileOfTheLimitIsReadOneByteMoreIsRefusedAndLeftAlone) {
+    std::string most = "[APP]\nK = hex:01\n#";
+    most += std::string(pm::prf::kMaxFileBytes - most.size(), '#');
+    WriteFile(file_, most);
+    HINI read = Open();
+    EXPECT_EQ(Query(read, "APP", "K"), "\x01");
+    EXPECT_TRUE(PrfCloseProfile(read));
+
+    std::string huge = most + "#";
     WriteFile(file_, huge);
     ::testing::internal::CaptureStderr();
     HINI h = Open();
