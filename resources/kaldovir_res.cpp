@@ -59,32 +59,32 @@ const DialogItem kAboutItems[] = {
 
 // Labels at x 6, what they name at x 64, a row every 10 units.
 const DialogItem kHelpItems[] = {
-    {WC_STATIC, -1, "Kaldovir: keys and help", kCentredTextGroup, 0, 156, 250, 11},
+    {WC_STATIC, -1, "Kaldovir: keys and help", kCentredTextGroup, 0, 156, 280, 11},
     {WC_STATIC, -1, "Arrow keys", kLabel, 6, 142, 56, 10},
-    {WC_STATIC, -1, "shift the image by one pel", kLabel, 64, 142, 180, 10},
+    {WC_STATIC, -1, "shift the image by one pel", kLabel, 64, 142, 210, 10},
     {WC_STATIC, -1, "P, Shift+P", kLabel, 6, 132, 56, 10},
-    {WC_STATIC, -1, "next, previous pattern", kLabel, 64, 132, 180, 10},
+    {WC_STATIC, -1, "next, previous pattern", kLabel, 64, 132, 210, 10},
     {WC_STATIC, -1, "B, Shift+B", kLabel, 6, 122, 56, 10},
-    {WC_STATIC, -1, "next, previous background", kLabel, 64, 122, 180, 10},
+    {WC_STATIC, -1, "next, previous background", kLabel, 64, 122, 210, 10},
     {WC_STATIC, -1, "C, Shift+C", kLabel, 6, 112, 56, 10},
-    {WC_STATIC, -1, "next, previous line colour", kLabel, 64, 112, 180, 10},
+    {WC_STATIC, -1, "next, previous line colour", kLabel, 64, 112, 210, 10},
     {WC_STATIC, -1, "S", kLabel, 6, 102, 56, 10},
-    {WC_STATIC, -1, "slideshow; any key stops it", kLabel, 64, 102, 180, 10},
+    {WC_STATIC, -1, "slideshow; any key stops it", kLabel, 64, 102, 210, 10},
     {WC_STATIC, -1, "Click", kLabel, 6, 92, 56, 10},
-    {WC_STATIC, -1, "the settings: background, pattern, lines", kLabel, 64, 92, 180, 10},
+    {WC_STATIC, -1, "the settings: background, pattern, lines", kLabel, 64, 92, 210, 10},
     {WC_STATIC, -1, "F1, H, ?", kLabel, 6, 82, 56, 10},
-    {WC_STATIC, -1, "this help", kLabel, 64, 82, 180, 10},
+    {WC_STATIC, -1, "this help", kLabel, 64, 82, 210, 10},
     {WC_STATIC, -1, "F10", kLabel, 6, 72, 56, 10},
-    {WC_STATIC, -1, "the menu: Exit, About", kLabel, 64, 72, 180, 10},
+    {WC_STATIC, -1, "the menu: Exit, About", kLabel, 64, 72, 210, 10},
     {WC_STATIC, -1, "Esc", kLabel, 6, 62, 56, 10},
-    {WC_STATIC, -1, "save the choice and quit", kLabel, 64, 62, 180, 10},
+    {WC_STATIC, -1, "save the choice and quit", kLabel, 64, 62, 210, 10},
     {WC_STATIC, -1, "Image", kLabel, 6, 46, 56, 10},
-    {WC_STATIC, IDT_HELP_IMAGE, "Text", kLabel, 64, 46, 180, 10},
+    {WC_STATIC, IDT_HELP_IMAGE, "Text", kLabel, 64, 46, 210, 10},
     {WC_STATIC, -1, "Screen", kLabel, 6, 36, 56, 10},
-    {WC_STATIC, IDT_HELP_SCREEN, "Text", kLabel, 64, 36, 180, 10},
+    {WC_STATIC, IDT_HELP_SCREEN, "Text", kLabel, 64, 36, 210, 10},
     {WC_STATIC, -1, "Settings", kLabel, 6, 26, 56, 10},
-    {WC_STATIC, IDT_HELP_SETTINGS, "Text", kLabel, 64, 26, 180, 10},
-    {WC_STATIC, -1, "Any key closes this box.", kCentredTextGroup, 0, 6, 250, 11},
+    {WC_STATIC, IDT_HELP_SETTINGS, "Text", kLabel, 64, 26, 210, 10},
+    {WC_STATIC, -1, "Any key closes this box.", kCentredTextGroup, 0, 6, 280, 11},
 };
 
 const DialogItem kConfigItems[] = {
@@ -104,7 +104,7 @@ const DialogItem kConfigItems[] = {
 const DialogTemplate kDialogs[] = {
     {IDD_ABOUT, "Kaldovirer -- About", kDialogFrame, kNoFrameFlags, 52, 53, 194, 86, kAboutItems},
     {IDD_CONFIG, "Configuration", kDialogFrame, kTitleAndSysMenu, 14, 19, 194, 152, kConfigItems},
-    {IDD_HELP, "Kaldovir -- Keys and help", kDialogFrame, kNoFrameFlags, 14, 19, 250, 170, kHelpItems},
+    {IDD_HELP, "Kaldovir -- Keys and help", kDialogFrame, kNoFrameFlags, 14, 19, 280, 170, kHelpItems},
 };
 
 // Help tables in the system's layout: little-endian USHORTs.
