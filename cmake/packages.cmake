@@ -12,6 +12,7 @@ set(KALDOVIR_MODULE_PACKAGES
   xrandr=libxrandr-dev
   xscrnsaver=libxss-dev
   wayland-client=libwayland-dev
+  wayland-server=libwayland-dev
   wayland-scanner=libwayland-dev
   wayland-protocols=wayland-protocols
   xkbcommon=libxkbcommon-dev

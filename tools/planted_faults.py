@@ -12,7 +12,10 @@ Each fault in the list (tools/planted_faults.txt by default) is one line,
 
 which replaces "old text" with "new text" on the one line of the file that
 holds it (where several lines hold it, the one that is nothing else; an empty
-"new text" deletes it). The comment lines above a fault say what it breaks.
+"new text" deletes it). The comment lines above a fault say what it breaks;
+one of them may be "# presets: tsan" (comma-separated), for faults that only
+a sanitizer of its own sees (a data race): the faults below it, up to the
+next blank line, are built and tested under those presets instead.
 A fault that does not apply (the text is gone or ambiguous) or does not build
 is reported as such, not as caught.
 
@@ -41,25 +44,28 @@ TOP = HERE.parent
 
 
 class Fault:
-    def __init__(self, number, line_no, path, old, new, why):
+    def __init__(self, number, line_no, path, old, new, why, presets):
         self.number, self.line_no, self.path, self.old, self.new, self.why = number, line_no, path, old, new, why
+        self.presets = presets  # its own, or None for the run's
 
     def __str__(self):
         return f"#{self.number} {self.path}: {self.old.strip()} ==> {self.new.strip()}"
 
 
 def read_faults(list_file):
-    faults, why = [], ""
+    faults, why, presets = [], "", None
     for line_no, line in enumerate(Path(list_file).read_text().splitlines(), 1):
         if not line.strip():
-            why = ""
+            why, presets = "", None
+        elif m := re.match(r"^#\s*presets:\s*(\S+)\s*$", line):
+            presets = m.group(1).split(",")
         elif line.startswith("#"):
             why = line.lstrip("# ").strip()
         else:
             m = re.match(r"^([^:\s]+):\s(.*?) ==>(?: (.*))?$", line)
             if not m:
                 sys.exit(f"{list_file}:{line_no}: not 'path: old ==> new'")
-            faults.append(Fault(len(faults) + 1, line_no, m.group(1), m.group(2), m.group(3) or "", why))
+            faults.append(Fault(len(faults) + 1, line_no, m.group(1), m.group(2), m.group(3) or "", why, presets))
     return faults
 
 
@@ -164,6 +170,8 @@ def main():
                 print(f"{why_not:>22}  {fault}  (list line {fault.line_no})")
         return 1 if stale else 0
     presets = args.presets.split(",")
+    # the run's presets and those that chosen faults name for themselves
+    every_preset = list(dict.fromkeys(presets + [p for f in faults if f.number in chosen for p in f.presets or []]))
     if args.in_place:
         scratch = TOP
         logs = Path(tempfile.mkdtemp(prefix="kaldovir-fault-logs-"))
@@ -185,18 +193,18 @@ def main():
     print(f"tree: {scratch}" if args.in_place else f"scratch copy: {scratch}", flush=True)
     if not args.in_place:
         sync_tree(scratch)
-        for preset in presets:
+        for preset in every_preset:
             if run(["cmake", "--preset", preset, "-DKALDOVIR_BENCHMARKS=OFF"], scratch, logs / f"configure-{preset}.log"):
                 sys.exit(f"the unchanged tree does not configure: see {logs}")
     # In place the tree's own tests have just run on these builds.
-    for preset in presets:
+    for preset in every_preset:
         if run(build(preset), scratch, logs / f"build-{preset}.log") or \
                 (not args.in_place and run(test(preset), scratch, logs / f"baseline-{preset}.log")):
             sys.exit(f"the unchanged tree does not build or pass its tests under {preset}: see {logs}")
 
     def verdict_of(fault):
         """Builds and tests the planted tree under each preset in turn; the first that catches it says."""
-        for preset in presets:
+        for preset in fault.presets or presets:
             log = logs / f"fault-{fault.number}-{preset}.log"
             if run(build(preset), scratch, log):
                 return "does not build", str(log)
@@ -227,7 +235,7 @@ def main():
         print(f"survived: {fault}  ({fault.why})")
     if args.in_place:
         # the build trees follow the tree as it is again
-        for preset in presets:
+        for preset in every_preset:
             run(build(preset), scratch, logs / f"rebuild-{preset}.log")
         if not args.keep:
             shutil.rmtree(logs)

@@ -102,6 +102,8 @@ protected:
         display_->Inject(e);
     }
 
+    bool Ended() const { return done_; }
+
     // Waits for the program to end by itself; one that does not is ended
     // as the desktop would end it, and the test fails.
     int Finish() {

@@ -75,16 +75,34 @@ TEST_F(ImageKeys, PBAndCStepThroughTheChoicesWithShiftBack) {
     EXPECT_EQ(Stored("LINECOLOUR"), NUM_LINECOLORS - 1);
 }
 
-// A value no list holds, from a damaged profile: the keys go to the first
-// or the last choice.
+// A value no list holds, from a damaged profile (one past either end, or
+// far off): the keys go to the first or the last choice.
 TEST_F(ImageKeys, FromAnUnknownChoiceTheKeysGoToAnEnd) {
-    Store(99, 42);
-    StartPastAbout();
-    Key(0, 'p');
-    EXPECT_EQ(pPrgData->lPattern, 0);
-    Key(0, 'B', KC_SHIFT);
-    EXPECT_EQ(pPrgData->lBackground, NUM_BACKGROUNDS - 1);
-    ExpectImageOnScreen();
+    struct Case {
+        LONG background, pattern;  // stored
+        USHORT kc;                 // with the keys
+        LONG wantBackground, wantPattern;
+    } cases[] = {
+        {NUM_BACKGROUNDS, NUM_PATTERNS, 0, 0, 0},
+        {NUM_BACKGROUNDS, NUM_PATTERNS, KC_SHIFT, NUM_BACKGROUNDS - 1, NUM_PATTERNS - 1},
+        {-1, -1, 0, 0, 0},
+        {-1, -1, KC_SHIFT, NUM_BACKGROUNDS - 1, NUM_PATTERNS - 1},
+        {99, 42, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.background) + ", " + std::to_string(c.pattern) + (c.kc ? " back" : ""));
+        Store(c.background, c.pattern);
+        StartPastAbout();
+        Key(0, c.kc ? 'P' : 'p', c.kc);
+        Key(0, c.kc ? 'B' : 'b', c.kc);
+        EXPECT_EQ(pPrgData->lPattern, c.wantPattern);
+        EXPECT_EQ(pPrgData->lBackground, c.wantBackground);
+        ExpectImageOnScreen();
+        Key(VK_ESC);
+        EXPECT_EQ(Finish(), 0);
+        EXPECT_EQ(Stored("PATTERN"), c.wantPattern);
+        EXPECT_EQ(Stored("BACKGROUND"), c.wantBackground);
+    }
 }
 
 }  // namespace

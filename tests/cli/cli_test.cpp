@@ -107,9 +107,14 @@ TEST_F(CommandLine, VersionGivesTheCopyrightAndTheLicence) {
 TEST_F(CommandLine, RenderTakesNamesAnyCaseNumbersAndLegacySwitches) {
     Result r = Run({"-V", "--render", "a.png", "--size", "64x48", "--background", "rEd", "--pattern", "Circle 1"});
     EXPECT_EQ(r.status, 0) << r.err;
-    r = Run({"--render=b.png", "--size=1x1", "--background=4", "--pattern=2", "/d"});
+    r = Run({"--render=b.png", "--size=3X2", "--background=4", "--pattern=2", "/d"});  // X as a person may type it
     EXPECT_EQ(r.status, 0) << r.err;
-    for (const char* name : {"a.png", "b.png"}) EXPECT_TRUE(IsPng(ReadAll(dir_ / name))) << name;
+    // width and height, big-endian, in the PNG's header chunk
+    auto size = [](const std::string& png) { return png.size() < 24 ? "?" : png.substr(16, 8); };
+    const std::string a = ReadAll(dir_ / "a.png"), b = ReadAll(dir_ / "b.png");
+    EXPECT_TRUE(IsPng(a) && IsPng(b));
+    EXPECT_EQ(size(a), std::string("\0\0\0\x40\0\0\0\x30", 8));
+    EXPECT_EQ(size(b), std::string("\0\0\0\x03\0\0\0\x02", 8));
     // with no display to take the size from, --size is needed
     r = Run({"--render", "c.png"});
     EXPECT_EQ(r.status, 2);

@@ -16,7 +16,7 @@ fail() {
     exit 1
 }
 holder=""
-trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; stop; rm -rf "$work"' EXIT
+trap '[ -z "$holder" ] || kill "$holder" 2>/dev/null || true; stop; rm -rf "$work"' EXIT
 
 start_xvfb 24 || fail "Xvfb did not start"
 capture "$work/bare.rgb"

@@ -14,8 +14,8 @@ TEST_F(Dismiss, ByACommandFromAnotherThreadEndsTheWaitingLoop) {
     HWND dlg = Keep(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, RecordingDlgProc, kTestModule, kFormDialog, nullptr));
     ASSERT_TRUE(dlg);
     Pump();  // shown and painted: the loop finds nothing to do
-    std::thread other([dlg] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the loop waits by then
+    std::thread other([this, dlg] {
+        EXPECT_TRUE(display->WaitIdle()) << "the dialog's loop does not wait";
         WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(kApply), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     });
     HangGuard guard("the dialog's loop after its dismissal");

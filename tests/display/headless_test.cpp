@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/last_error.h"
+#include "thread_state.h"
 
 namespace pm::display {
 namespace {
@@ -81,13 +82,15 @@ TEST(Headless, ScreenshotWaitsForTheFrameInProgress) {
     PelView v = d->BeginFrame(damage);
     Fill(v, {0, 0, 64, 32}, 0xFFFFFF);
     std::atomic<bool> taken = false;
+    std::atomic<pid_t> readerId = 0;
     Surface shot;
     std::thread reader([&] {
+        readerId = ThisThreadId();
         shot = d->Screenshot();
         taken = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(taken) << "half a frame would be seen";
+    while (!readerId) std::this_thread::yield();
+    EXPECT_TRUE(WaitUntilAsleep(readerId, [&] { return taken.load(); })) << "half a frame would be seen";
     Fill(v, {0, 32, 64, 64}, 0xFFFFFF);
     d->Present(damage);
     reader.join();

@@ -19,7 +19,7 @@ vm_pid=""
 guest_seq=0
 
 stop_vm() {
-    [ -n "$vm_pid" ] && kill "$vm_pid" 2>/dev/null && wait "$vm_pid" 2>/dev/null
+    if [ -n "$vm_pid" ] && kill "$vm_pid" 2>/dev/null; then wait "$vm_pid" 2>/dev/null || true; fi
     vm_pid=""
 }
 trap 'stop_vm; rm -rf "$work"' EXIT
@@ -149,7 +149,9 @@ make_initramfs() {
     cp /bin/busybox "$root/bin/busybox"
     copy_with_libraries "$root" "$kaldovir" "$(command -v setpriv)"
     mkdir -p "$root/usr/bin"
-    ln -s "$kaldovir" "$root/usr/bin/kaldovir"
+    # a copy, not a link to the build tree's path: the guest mounts its own
+    # /tmp over a build tree there (a scratch copy's)
+    cp "$kaldovir" "$root/usr/bin/kaldovir"
     local font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
     mkdir -p "$root$(dirname "$font")"
     cp "$font" "$root$font"

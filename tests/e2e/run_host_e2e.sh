@@ -18,9 +18,9 @@ x_map_wait=$build/tests/e2e/x_map_wait
 . "$here/xvfb_lib.sh"
 
 readonly desktop=008080 red=ff0000 green=00ff00
-pel_is() { [ "$(pel_now "$1" "$2")" = "$3" ]; }
+pel_is() { [ "$(pel_settled "$1" "$2")" = "$3" ]; }
 # The settings dialog (at the lower left, grey) covers the red image there.
-dialog_up() { local p; p=$(pel_now 100 300) && [ -n "$p" ] && [ "$p" != "$red" ]; }
+dialog_up() { local p; p=$(pel_settled 100 300) && [ -n "$p" ] && [ "$p" != "$red" ]; }
 
 # Starts the program on a fresh server with a red background stored and no
 # pattern key (so a save shows as a PATTERN line), until the About box is up.
@@ -39,7 +39,8 @@ past_about() {
 change_choice() {
     DISPLAY=$disp xdotool mousemove 5 5 click 1
     poll 20 dialog_up || fail "no settings dialog"
-    key Tab Up
+    changed_by Tab || fail "Tab did not move the focus"
+    key Up
     poll 20 pel_is 5 5 "$green" || fail "the background did not change"
 }
 expect_stored() {
@@ -84,8 +85,10 @@ for ms in 10 20 40; do
         context="X server killed $ms ms after the window mapped, run $run"
         start_xvfb 24 || fail "Xvfb did not start"
         store_profile '[KALDOVIR]\nBACKGROUND = hex:02 00 00 00\n'
-        DISPLAY=$disp "$x_map_wait" "$ms" &
+        : >"$work/waiter.out"  # before the background shell opens it: no earlier run's line
+        DISPLAY=$disp "$x_map_wait" "$ms" >"$work/waiter.out" &
         waiter=$!
+        poll 20 grep -qx watching "$work/waiter.out" || fail "the window watcher did not start"
         run_app
         wait "$waiter" || fail "no window appeared"
         server_killed

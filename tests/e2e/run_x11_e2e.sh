@@ -25,7 +25,7 @@ x_saver_state=$build/tests/e2e/x_saver_state
 . "$here/xvfb_lib.sh"
 
 # capture_screen N FILE: X screen N of the server as raw 8-bit RGB.
-pel_is_about() { [ "$(pel_now 5 5)" = 008080 ]; }
+pel_is_about() { [ "$(pel_settled 5 5)" = 008080 ]; }
 capture_screen() { xwd -root -silent -display "$disp.$1" | "$convert" xwd:- -depth 8 "rgb:$2"; }
 printf '[KALDOVIR]\nBACKGROUND = hex:03 00 00 00\nPATTERN = hex:01 00 00 00\n' >"$work/kaldovir.ini"
 
@@ -78,7 +78,9 @@ readonly exact="kaldovir: verify: exact: 640 x 480 pels"
 said() { grep -qxF "$1" "$work/app.out"; }
 run_app --verify
 poll 20 said "$exact" || fail "not exact at start"
-key Escape Return Escape  # the About box takes only Enter
+key Escape  # the About box takes only Enter
+changed_by Return || fail "Return did not close the About box"
+key Escape
 expect_end 0
 [ "$(sort -u "$work/app.out")" = "$exact" ] || fail "more than exact: $(cat "$work/app.out")"
 
@@ -153,6 +155,7 @@ poll 20 pel_is_about || fail "no About box"
 class=$(DISPLAY=$disp xprop -id "$(DISPLAY=$disp xdotool search --classname '^kaldovir$' | head -n1)" WM_CLASS) ||
     fail "no window of class kaldovir"
 [ "$class" = 'WM_CLASS(STRING) = "kaldovir", "kaldovir"' ] || fail "$class"
-key Return Escape
+changed_by Return || fail "Return did not close the About box"
+key Escape
 expect_end 0
 echo "$context: kaldovir for a binary named otherwise"

@@ -17,16 +17,18 @@ kaldovir=$build/kaldovir
 . "$here/xvfb_lib.sh"
 
 readonly desktop=008080 red=ff0000
-pel_is() { [ "$(pel_now "$1" "$2")" = "$3" ]; }
+pel_is() { [ "$(pel_settled "$1" "$2")" = "$3" ]; }
 mkdir -m 700 "$work/home" "$work/run"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run
 unset DBUS_SESSION_BUS_ADDRESS XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE
 
-# A D-Bus process of this display: libdbus's autolaunch gives it DISPLAY.
+# A D-Bus process the program left: libdbus's autolaunch gives it the
+# program's environment, this run's HOME among it (another run's daemon may
+# have the same display number).
 dbus_left() {
     local p
     for p in $(pgrep -x dbus-launch || true) $(pgrep -x dbus-daemon || true); do
-        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "DISPLAY=$disp" && return 0
+        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "HOME=$HOME" && return 0
     done
     return 1
 }
@@ -41,9 +43,11 @@ keys_reach() {
     poll 5 pel_is 5 5 "$red" || fail "Return did not reach the About box"
     DISPLAY=$disp xdotool mousemove 5 5 click 1
     poll 5 eval '! pel_is 100 300 "$red"' || fail "no settings dialog"
-    key Tab Up
+    changed_by Tab || fail "Tab did not move the focus"
+    key Up
     poll 5 pel_is 5 5 00ff00 || fail "Up did not reach the settings dialog"
-    key Escape Escape
+    changed_by Escape || fail "Escape did not close the settings dialog"
+    key Escape
     expect_end 0 5
     grep -Eq '^BACKGROUND *= *hex:03 00 00 00' "$work/kaldovir.ini" || fail "not saved: $(cat "$work/kaldovir.ini")"
 }

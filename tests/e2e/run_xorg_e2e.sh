@@ -24,7 +24,7 @@ H=0
 readonly desktop=008080
 wm_pid=""
 stop_wm() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    if [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; then wait "$wm_pid" 2>/dev/null || true; fi
     wm_pid=""
 }
 trap 'stop_wm; stop; rm -rf "$work"' EXIT
@@ -57,8 +57,9 @@ Section "Screen"
 EndSection
 EOF
 mkdir "$work/xorg.conf.d"
+# Keys do not repeat (-r), as in start_xvfb.
 start_xorg() {
-    start_server Xorg -config "$work/xorg.conf" -configdir "$work/xorg.conf.d" -noreset -nolisten tcp \
+    start_server Xorg -config "$work/xorg.conf" -configdir "$work/xorg.conf.d" -noreset -r -nolisten tcp \
         -logfile "$work/xorg.log"
 }
 randr() { DISPLAY=$disp xrandr "$@"; }
@@ -111,7 +112,7 @@ run_on() {
     key Escape
     expect_end 0
 }
-about_at() { [ "$(pel_now $(($1 + 5)) $(($2 + 5)))" = "$desktop" ]; }
+about_at() { [ "$(pel_settled $(($1 + 5)) $(($2 + 5)))" = "$desktop" ]; }
 
 # layout W0 H0 W1 H1: DUMMY0 at the left, DUMMY1 right of it.
 layout() {

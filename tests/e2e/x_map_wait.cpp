@@ -1,6 +1,8 @@
 // Waits until a top-level window is mapped on the screen, then MS more
 // milliseconds, and ends: the moment to do something to a program whose
-// window just appeared, measured from the server's own news of it.
+// window just appeared, measured from the server's own news of it. Prints
+// "watching" once the server sends that news, so the program is started
+// only then.
 //   x_map_wait MS   (DISPLAY names the server; exit 1 after 20 s without a window)
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -21,6 +23,8 @@ int main(int argc, char* argv[]) {
     }
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, False);
+    std::printf("watching\n");
+    std::fflush(stdout);
     for (int waited = 0; waited < 20000;) {
         while (XPending(x)) {
             XEvent e;

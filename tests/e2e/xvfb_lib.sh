@@ -15,10 +15,12 @@ disp=""
 app_pid=""
 
 # Ends the program under test (killed when it does not end within 5 s) and the server.
+# Its status does not matter here: with errexit a killed program's would end
+# the EXIT trap before the server, which would then hold the test's output open.
 stop() {
     if [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; then
         poll 5 app_ended || kill -KILL "$app_pid" 2>/dev/null
-        wait "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null || true
     fi
     app_pid=""
     stop_server
@@ -37,20 +39,21 @@ poll() {
 
 # start_server COMMAND...: an X server that takes -displayfd, on a free
 # display number, in $disp. Another server starting at the same moment may
-# take the same number: then it tries again.
+# take the same number: then it tries again. One that has not said its
+# number within 60 s (a machine under load) is ended before the next try,
+# never waited for while it runs.
 start_server() {
     local attempt
     for attempt in 1 2 3 4 5; do
         rm -f "$work/server.fd"
         "$@" -displayfd 3 3>"$work/server.fd" 2>"$work/server.err" &
         server_pid=$!
-        poll 20 server_reported || true
+        poll 60 server_reported || true
         if [ -s "$work/server.fd" ]; then
             disp=":$(head -n1 "$work/server.fd")"
             return 0
         fi
-        wait "$server_pid" 2>/dev/null || true
-        server_pid=""
+        stop_server
     done
     return 1
 }
@@ -58,24 +61,48 @@ start_server() {
 server_reported() { test -s "$work/server.fd" || ! kill -0 "$server_pid" 2>/dev/null; }
 
 # start_xvfb DEPTH [ARGS...]: Xvfb with screen 0 at W x H.
+# Keys do not repeat (-r): xdotool held back on a busy machine between a
+# key's press and release would type it again.
 start_xvfb() {
     local depth=$1
     shift
-    start_server Xvfb -noreset -screen 0 "${W}x${H}x$depth" "$@" -nolisten tcp
+    start_server Xvfb -noreset -r -screen 0 "${W}x${H}x$depth" "$@" -nolisten tcp
 }
 
+# Ends the server: asked, then killed when it has not gone within 5 s (an
+# Xorg that misses the request would be waited for without end).
 stop_server() {
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    if [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; then
+        poll 5 server_gone || kill -KILL "$server_pid" 2>/dev/null
+        wait "$server_pid" 2>/dev/null || true
+    fi
     server_pid=""
 }
+server_gone() { ! kill -0 "$server_pid" 2>/dev/null; }
 
 # capture FILE: the root window as raw 8-bit RGB, top row first.
 capture() { xwd -root -silent -display "$disp" | "$convert" xwd:- -depth 8 "rgb:$1"; }
 # The screen has settled when two captures in a row are equal.
 settled() { capture "$work/prev.rgb" && capture "$work/screen.rgb" && cmp -s "$work/prev.rgb" "$work/screen.rgb"; }
 
-# pel_now X Y: the RRGGBB of screen pel (x, y), top-left origin, as it is now.
-pel_now() { capture "$work/now.rgb" && od -An -tx1 -j $((($2 * W + $1) * 3)) -N3 "$work/now.rgb" | tr -d ' \n'; }
+# pel_of FILE X Y: the RRGGBB of pel (x, y), top-left origin, of a capture.
+pel_of() { od -An -tx1 -j $((($3 * W + $2) * 3)) -N3 "$1" | tr -d ' \n'; }
+# pel_now X Y: that pel of the screen as it is now.
+pel_now() { capture "$work/now.rgb" && pel_of "$work/now.rgb" "$1" "$2"; }
+# pel_settled X Y: that pel once the screen has settled (a frame the program
+# presents in parts may be caught half shown), before typing at what it shows.
+pel_settled() { settled && pel_of "$work/screen.rgb" "$1" "$2"; }
+# changed_by KEY...: types the keys, then waits until the screen has settled
+# on something else. A key goes to the window that has the focus when the
+# program takes it from the display, so keys typed at once can reach a box
+# that the one before them was closing, or a control it was leaving: the
+# next key waits until the screen shows what these did.
+changed_by() {
+    poll 20 settled || return 1
+    cp "$work/screen.rgb" "$work/before.rgb"
+    key "$@"
+    poll 20 eval 'settled && ! cmp -s "$work/before.rgb" "$work/screen.rgb"'
+}
 
 # For the runs of the program binary ($kaldovir) in $work, named by $context.
 context=""

@@ -102,6 +102,33 @@ TEST(Deferred, RingPastASideAfterOneInside) {
     EXPECT_EQ(RowsDiffering(late, now), 0);
 }
 
+// Rings and discs drawn together share their row tables only where both
+// radii agree: ellipses alike in one radius keep their own shapes, in one
+// redraw and in the next, which reuses the tables.
+TEST(Deferred, EllipsesAlikeInOneRadiusKeepTheirShapes) {
+    const ARCPARAMS shapes[] = {{5, 5, 0, 0}, {5, 3, 0, 0}, {5, 8, 0, 0}, {3, 5, 0, 0}, {8, 5, 0, 0}};
+    Canvas late(400, 300, 32), now(400, 300, 32);
+    for (int redraw = 0; redraw < 2; ++redraw) {
+        for (Canvas* c : {&now, &late}) {
+            pm::gpi::SetDeferred(c == &late);
+            c->Clear(CLR_BLUE);
+            GpiSetColor(c->hps, CLR_WHITE);
+            LONG x = 40;
+            for (const ARCPARAMS& shape : shapes)
+                for (LONG fill : {DRO_OUTLINE, DRO_FILL}) {
+                    ARCPARAMS arc = shape;
+                    GpiSetArcParams(c->hps, &arc);
+                    c->Move(x, fill == DRO_FILL ? 80 : 200);
+                    GpiFullArc(c->hps, fill, MAKEFIXED(6, 0));
+                    x += fill == DRO_FILL ? 75 : 0;
+                }
+            (void)c->At(0, 0);  // drawn now
+        }
+        pm::gpi::SetDeferred(true);
+        EXPECT_EQ(RowsDiffering(late, now), 0) << "redraw " << redraw;
+    }
+}
+
 // A large bitmap is composed band by band on several threads, streamed out
 // when larger than the cache or written through it: rings, lines and a tile
 // crossing the bands' edges, at an odd height that leaves a short last band,

@@ -1,4 +1,10 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string_view>
 
 #include "prf/profile_format.h"
 
@@ -48,6 +54,8 @@ TEST(ProfileFormat, ReadsWhatAPersonWrites) {
         "PATTERN=hex:03000000\n"
         "\tBACKGROUND   =   hex: 01 00  00 00   \n"
         "\"quoted key\" = \"x\\x41\\0\"\n"
+        "UPPER = hex:0A Bc fF 9E\n"  // digits in either case, as editors and people write them
+        "ESCAPES = \"\\x4A\\x4b\\xEf\"\n"
         "[KALDOVIR]\n"  // a repeated header goes on with the same application
         "PATTERN = hex:04 00 00 00\n");  // and a repeated key wins
     EXPECT_EQ(r.badLines, 0u);
@@ -55,6 +63,8 @@ TEST(ProfileFormat, ReadsWhatAPersonWrites) {
     want["KALDOVIR"]["PATTERN"] = std::string("\x04\0\0\0", 4);
     want["KALDOVIR"]["BACKGROUND"] = std::string("\x01\0\0\0", 4);
     want["KALDOVIR"]["quoted key"] = std::string("xA\0", 3);
+    want["KALDOVIR"]["UPPER"] = std::string("\x0a\xbc\xff\x9e", 4);
+    want["KALDOVIR"]["ESCAPES"] = std::string("JK\xef", 3);
     EXPECT_EQ(r.content, want);
 }
 
@@ -104,4 +114,59 @@ TEST(ProfileFormat, KeysUnderADamagedHeaderAreNotFiledElsewhere) {
     want["A"]["K"] = std::string("\x01");
     want["C"]["K"] = std::string("\x03");
     EXPECT_EQ(r.content, want);
+}
+
+// Text that ends where readable memory ends: its last byte is the last of a
+// page whose next page cannot be read, so a read one byte past the end of
+// the last field stops the process (a heap buffer's slack and a string's
+// closing NUL would hide it).
+class AtTheEndOfMemory {
+public:
+    AtTheEndOfMemory() : page_(size_t(sysconf(_SC_PAGESIZE))) {
+        void* m = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED || mprotect(static_cast<char*>(m) + page_, page_, PROT_NONE) != 0) std::abort();
+        end_ = static_cast<char*>(m) + page_;
+    }
+    std::string_view Place(std::string_view text) const {
+        if (text.size() > page_) std::abort();
+        std::memcpy(end_ - text.size(), text.data(), text.size());
+        return {end_ - text.size(), text.size()};
+    }
+
+private:
+    size_t page_;
+    char* end_;
+};
+
+// Every prefix of lines good and bad, each ending the text: nothing is read
+// past the end of a field cut short anywhere.
+TEST(ProfileFormat, NothingIsReadPastTheEndOfTheText) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string lines[] = {
+        "[A]",
+        "[ \"quoted section\" ]",
+        "\xEF\xBB\xBF[A]",
+        "K = hex:0A 0b ff",
+        "\t\"quoted key\"\t=\thex:01 \t",
+        "\"k\\\"q\" = \"v\"",
+        "K = \"a\\x41\\x4\"",
+        "K = \"\\x4",
+        "K = \"\\",
+        "K = \"a\\n\\t\\r\\0\\\\\\\"\"",
+        "\"k = hex:00",
+        "# comment\r",
+        "; comment",
+    };
+    EXPECT_EXIT(
+        {
+            const AtTheEndOfMemory memory;
+            for (const std::string& line : lines)
+                for (size_t n = 0; n <= line.size(); ++n) {
+                    (void)Parse(memory.Place(line.substr(0, n)));
+                    (void)Parse(memory.Place("[A]\n" + line.substr(0, n)));
+                    (void)Parse(memory.Place("[A]\n" + line.substr(0, n) + "\r"));
+                }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

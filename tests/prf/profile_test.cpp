@@ -2,6 +2,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -277,8 +279,16 @@ TEST_F(Profile, DamagedFileIsUsedAsFarAsReadableAndKeptAsBak) {
     }
 }
 
-TEST_F(Profile, HugeFileIsRefusedAndLeftAlone) {
-    std::string huge = "[APP]\nK = hex:01\n" + std::string(pm::prf::kMaxFileBytes, '#');
+// A file of the limit's size is read; one byte more is refused.
+TEST_F(Profile, FileOfTheLimitIsReadOneByteMoreIsRefusedAndLeftAlone) {
+    std::string most = "[APP]\nK = hex:01\n#";
+    most += std::string(pm::prf::kMaxFileBytes - most.size(), '#');
+    WriteFile(file_, most);
+    HINI read = Open();
+    EXPECT_EQ(Query(read, "APP", "K"), "\x01");
+    EXPECT_TRUE(PrfCloseProfile(read));
+
+    std::string huge = most + "#";
     WriteFile(file_, huge);
     ::testing::internal::CaptureStderr();
     HINI h = Open();
@@ -427,6 +437,28 @@ TEST_F(Profile, TwoProcessesSavingAtOnceKeepBothKeys) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
+// How many of this process's lock requests wait for the folder's lock, as
+// the kernel lists them ("-> FLOCK ADVISORY WRITE PID MAJOR:MINOR:INODE ..."),
+// blocked requests of abandoned waits among them: a wait the test sees
+// instead of one it guesses the length of. The whole device and inode, as
+// another file system has the same inode numbers.
+int LockWaiters(const fs::path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return -1;
+    char file[64];
+    std::snprintf(file, sizeof file, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    const std::string pid = std::to_string(::getpid());
+    std::ifstream locks("/proc/locks");
+    int waiting = 0;
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+        waiting += f.size() > 6 && f[1] == "->" && f[2] == "FLOCK" && f[5] == pid && f[6] == file;
+    }
+    return waiting;
+}
+
 // A holder that goes on saving the file is alive, only busy: it is waited
 // for past one wait, and the save then keeps what it wrote.
 TEST_F(Profile, FolderHolderThatKeepsSavingIsWaitedFor) {
@@ -434,21 +466,25 @@ TEST_F(Profile, FolderHolderThatKeepsSavingIsWaitedFor) {
     int holder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);  // a lock of its own, as another process's
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     auto busy = std::async(std::launch::async, [&] {
-        for (int n = 1; n <= 2; ++n) {  // saves at 1 s and 2 s, as another instance would
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            pm::prf::Content c{{"APP", {{"OLD", "o"}, {"OTHER", std::to_string(n)}}}};
+        // saves again and again, as another instance would, until the save has waited twice, then lets go
+        int saves = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (LockWaiters(dir_) < 2 && std::chrono::steady_clock::now() < deadline) {
+            pm::prf::Content c{{"APP", {{"OLD", "o"}, {"OTHER", std::to_string(++saves)}}}};
             std::ofstream(dir_ / "other.tmp") << pm::prf::Serialize(c);
             fs::rename(dir_ / "other.tmp", file_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_GE(LockWaiters(dir_), 2) << "the save did not wait again";
         ::close(holder);
+        return saves;
     });
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(Save("APP", "A", "1"));
-    busy.get();
+    const int saves = busy.get();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // saved under the lock
     pm::prf::ParseResult r = pm::prf::Parse(ReadAll(file_));
-    EXPECT_EQ(r.content["APP"], (pm::prf::Keys{{"A", "1"}, {"OLD", "o"}, {"OTHER", "2"}}));
+    EXPECT_EQ(r.content["APP"], (pm::prf::Keys{{"A", "1"}, {"OLD", "o"}, {"OTHER", std::to_string(saves)}}));
 }
 
 // Only one of the two keys changes, as when only the background was chosen:

@@ -72,6 +72,21 @@ TEST_F(DebugLog, StartReplacesTheOldLogWithOneLine) {
     EXPECT_EQ(record_.pfileDebug, nullptr);  // nothing stays open between entries
 }
 
+// The log is made as the user's other files are: readable and writable as
+// the umask allows, never executable.
+TEST_F(DebugLog, IsCreatedWithTheModeTheUmaskLeaves) {
+    record_.fDebug = 1;
+    for (mode_t mask : {0000, 0022, 0077}) {
+        SCOPED_TRACE(std::to_string(mask));
+        const mode_t before = umask(mask);
+        debugstart();
+        umask(before);
+        struct stat st {};
+        ASSERT_EQ(stat(kLog, &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+    }
+}
+
 TEST_F(DebugLog, ErrorsAreShownInHex) {
     record_.fDebug = 1;
     record_.hwndFrame = 0x13010005;

@@ -240,8 +240,10 @@ TEST_P(TextTest, LinesAreTheirPhrasesDrawnInOnePiece) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TextTest,
-                         ::testing::Values(Screen{1024, 768, false}, Screen{333, 401, false}, Screen{640, 480, true},
-                                           Screen{200, 150, false}, Screen{7, 5, false}),
+                         // from about 1200 wide the large lines too are copied on from their first phrases
+                         ::testing::Values(Screen{1024, 768, false}, Screen{1920, 1080, false}, Screen{2561, 1440, true},
+                                           Screen{333, 401, false}, Screen{640, 480, true}, Screen{200, 150, false},
+                                           Screen{7, 5, false}),
                          [](const ::testing::TestParamInfo<Screen>& info) { return Name(info.param); });
 
 struct LevelsCase {

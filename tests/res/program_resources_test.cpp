@@ -1,5 +1,6 @@
 // The program's own resource set, found through the registry as the window
-// system finds it.
+// system finds it: the help tables whole, the pictures as drawn. How the
+// dialogs and the menu work is program_dialogs_test.cpp's.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,85 +17,6 @@ namespace {
 
 using namespace pm::res;
 
-TEST(ProgramResources, ActionBarHasExitThenAbout) {
-    const MenuTemplate* menu = FindMenu(NULLHANDLE, ID_MAINWND);
-    ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->items.size(), 2u);
-    const USHORT ids[] = {IDM_EXIT, IDM_ABOUT};
-    const std::string texts[] = {"~Exit", "~About"};
-    for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(menu->items[i].id, ids[i]);
-        EXPECT_EQ(menu->items[i].text, texts[i]);
-        EXPECT_EQ(menu->items[i].style, MIS_TEXT);
-        EXPECT_EQ(menu->items[i].attr, 0);
-        EXPECT_TRUE(menu->items[i].submenu.empty());
-    }
-}
-
-struct Item {
-    PCSZ cls;
-    LONG id;
-    std::string text;
-    ULONG style;
-    LONG x, y, cx, cy;
-};
-
-void ExpectItems(const DialogTemplate& dlg, const std::vector<Item>& want) {
-    ASSERT_EQ(dlg.items.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        SCOPED_TRACE("control " + std::to_string(i + 1));
-        const DialogItem& got = dlg.items[i];
-        EXPECT_EQ(got.cls, want[i].cls);
-        EXPECT_EQ(got.id, want[i].id);
-        EXPECT_EQ(got.text, want[i].text);
-        EXPECT_EQ(got.style, want[i].style);
-        EXPECT_EQ((std::vector<LONG>{got.x, got.y, got.cx, got.cy}),
-                  (std::vector<LONG>{want[i].x, want[i].y, want[i].cx, want[i].cy}));
-    }
-}
-
-TEST(ProgramResources, AboutDialog) {
-    const DialogTemplate* dlg = FindDialog(NULLHANDLE, IDD_ABOUT);
-    ASSERT_NE(dlg, nullptr);
-    EXPECT_STREQ(dlg->text, "Kaldovirer -- About");
-    EXPECT_EQ(dlg->style, 0x94000080u);
-    EXPECT_EQ(dlg->frameFlags, 0u);
-    // One line more than the legacy box: the three lines above it 11 units higher, the box 11 units taller.
-    EXPECT_EQ((std::vector<LONG>{dlg->x, dlg->y, dlg->cx, dlg->cy}), (std::vector<LONG>{52, 53, 194, 86}));
-    ExpectItems(*dlg, {
-                          {WC_STATIC, -1, "Version 0.1", 0x80000501, 3, 53, 189, 11},
-                          {WC_STATIC, -1, "Kaldovir developers", 0x80000501, 3, 42, 189, 11},
-                          {WC_BUTTON, 3000, "OK", 0x80020000, 77, 2, 40, 14},
-                          {WC_STATIC, 4000, "#4000", 0x80010004, 20, 6, 18, 15},
-                          {WC_STATIC, 4000, "#4000", 0x80010004, 146, 6, 18, 15},
-                          {WC_STATIC, -1, "Kaldovir", 0x80010501, 0, 67, 192, 11},
-                          {WC_STATIC, -1, "F1: keys and help", 0x80000501, 3, 31, 189, 11},
-                      });
-}
-
-TEST(ProgramResources, SettingsDialog) {
-    const DialogTemplate* dlg = FindDialog(NULLHANDLE, IDD_CONFIG);
-    ASSERT_NE(dlg, nullptr);
-    EXPECT_STREQ(dlg->text, "Configuration");
-    EXPECT_EQ(dlg->style, 0x94000080u);
-    EXPECT_EQ(dlg->frameFlags, 3u);
-    EXPECT_EQ((std::vector<LONG>{dlg->x, dlg->y, dlg->cx, dlg->cy}), (std::vector<LONG>{14, 19, 194, 152}));
-    const ULONG spin = 0x80030112, label = 0x80010401;
-    ExpectItems(*dlg, {
-                          {WC_BUTTON, 3006, "OK", 0x80020000, 4, 4, 40, 14},
-                          {WC_SPINBUTTON, 3200, "", spin, 70, 133, 114, 12},
-                          {WC_STATIC, -1, "Background", label, 6, 132, 58, 14},
-                          {WC_STATIC, -1, "Pattern", label, 6, 106, 58, 14},
-                          {WC_SPINBUTTON, 3201, "", spin, 70, 107, 114, 12},
-                          {WC_STATIC, -1, "Line colour", label, 6, 80, 58, 14},
-                          {WC_SPINBUTTON, 3202, "", spin, 70, 81, 114, 12},
-                          {WC_STATIC, -1, "Resolution", label, 6, 57, 58, 14},
-                          {WC_STATIC, 1500, "Text", label, 70, 57, 114, 14},
-                          {WC_STATIC, -1, "Pixel depth", label, 6, 43, 58, 14},
-                          {WC_STATIC, 1501, "Text", label, 70, 43, 114, 14},
-                      });
-}
-
 std::vector<USHORT> Words(const BinaryResource* res) {
     std::vector<USHORT> words;
     for (size_t i = 0; i + 1 < res->data.size(); i += 2)
@@ -102,16 +24,31 @@ std::vector<USHORT> Words(const BinaryResource* res) {
     return words;
 }
 
-TEST(ProgramResources, HelpTableAndEmptySubtables) {
+// The help table: (window, subtable, panel) triples ended by a window of 0,
+// each window the main window or a dialog of the module, each subtable there
+// and whole: its item size in words, then items of that size ended by a 0.
+TEST(ProgramResources, HelpTableNamesWindowsAndSubtablesThatExist) {
     const BinaryResource* table = FindBinary(NULLHANDLE, RT_HELPTABLE, IDH_MAIN);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->data.size() % 2, 0u);
-    EXPECT_EQ(Words(table), (std::vector<USHORT>{100, 17001, 100, 101, 17002, 101, 102, 17003, 102, 0}));
-    for (ULONG id : {17001u, 17002u, 17003u}) {
-        const BinaryResource* sub = FindBinary(NULLHANDLE, RT_HELPSUBTABLE, id);
-        ASSERT_NE(sub, nullptr) << id;
-        EXPECT_EQ(Words(sub), (std::vector<USHORT>{2, 0})) << id;
+    const std::vector<USHORT> words = Words(table);
+    size_t i = 0;
+    for (; i + 2 < words.size() && words[i] != 0; i += 3) {
+        SCOPED_TRACE("window " + std::to_string(words[i]));
+        EXPECT_TRUE(words[i] == ID_MAINWND || FindDialog(NULLHANDLE, words[i])) << "no such window";
+        const BinaryResource* sub = FindBinary(NULLHANDLE, RT_HELPSUBTABLE, words[i + 1]);
+        ASSERT_NE(sub, nullptr) << "no subtable " << words[i + 1];
+        const std::vector<USHORT> items = Words(sub);
+        ASSERT_FALSE(items.empty());
+        ASSERT_GE(items[0], 2u) << "items of a window and a panel at least";
+        size_t j = 1;
+        while (j < items.size() && items[j] != 0) j += items[0];
+        EXPECT_EQ(j + 1, items.size()) << "subtable " << words[i + 1] << " not ended by a 0";
     }
+    EXPECT_GT(i, 0u) << "no window";
+    ASSERT_LT(i, words.size());
+    EXPECT_EQ(words[i], 0) << "not ended by a 0";
+    EXPECT_EQ(i + 1, words.size());
 }
 
 TEST(ProgramResources, DialogIncludeName) {

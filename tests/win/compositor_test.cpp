@@ -1,9 +1,12 @@
-// The screen composed from a window larger than 16 MiB, whose rows are
-// copied in bands by several threads: every row from the right source row,
-// the desktop around it.
+// The compositor: a window larger than 16 MiB, whose rows are copied in
+// bands by several threads, composed row for row with the desktop around
+// it; damage made on another thread shown without waiting for input.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "win/compositor.h"
+#include "win_fixture.h"
 
 namespace {
 
@@ -30,6 +33,34 @@ TEST(Compose, LargeWindowCopiedInBands) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+class ComposeAcrossThreads : public wintest::WinTest {};
+
+// A window moved from another thread while the thread that serves the
+// display waits for input: the screen shows the move at once, not only
+// when some input next wakes that thread.
+TEST_F(ComposeAcrossThreads, DamageFromAnotherThreadIsShownWithoutInput) {
+    const uint32_t red = 0xFF0000;
+    HWND w = Make(HWND_DESKTOP, 10, 10, 40, 30, red);
+    uint32_t before = 0, left = 0, arrived = 0;
+    std::thread other([&] {
+        HAB h = WinInitialize(0);
+        EXPECT_TRUE(display->WaitIdle()) << "the window is shown and its thread waits";
+        before = ScreenAt(20, 20);
+        WinSetWindowPos(w, 0, 200, 150, 0, 0, SWP_MOVE);
+        EXPECT_TRUE(display->WaitIdle()) << "shown and waiting again";
+        left = ScreenAt(20, 20);
+        arrived = ScreenAt(220, 160);
+        WinPostMsg(w, WM_QUIT, nullptr, nullptr);
+        WinTerminate(h);
+    });
+    QMSG q;
+    while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+    other.join();
+    EXPECT_EQ(before, red);
+    EXPECT_EQ(left, pm::win::kDesktopRgb);
+    EXPECT_EQ(arrived, red);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "hang_guard.h"
+#include "thread_state.h"
 #include "win_fixture.h"
 
 using namespace wintest;
@@ -14,19 +15,22 @@ class DyingQueue : public WinTest {};
 
 TEST_F(DyingQueue, ReleasesItsSendersWithZero) {
     std::atomic<HWND> target{0};
+    std::atomic<bool> returned{false};
+    const pid_t sender = ThisThreadId();
     std::thread owner([&] {
         HAB h = WinInitialize(0);
         HMQ q = WinCreateMsgQueue(h, 0);
         WinRegisterClass(h, "Busy", WinDefWindowProc, 0, 0);
         target = WinCreateWindow(HWND_OBJECT, "Busy", "", 0, 0, 0, 0, 0, 0, HWND_BOTTOM, 0, nullptr, nullptr);
-        // Never reads its queue: the send below waits until the queue goes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Never reads its queue: the queue goes once the send below waits.
+        EXPECT_TRUE(WaitUntilAsleep(sender, [&] { return returned.load(); })) << "the send did not wait";
         WinDestroyMsgQueue(q);
         WinTerminate(h);
     });
     while (!target) std::this_thread::yield();
     HangGuard guard("a send to a queue that went away");
     EXPECT_EQ(WinSendMsg(target, WM_USER, MPFROMLONG(1), nullptr), nullptr);
+    returned = true;
     guard.Done();
     owner.join();
 }
