@@ -52,6 +52,9 @@ VOID DrawLabel(HPS hps, PCSZ psz, LONG x, LONG y, LONG k, LONG lRgbFore, LONG lR
 // patch drawn on the canvas with its lower-left corner at (x, y).
 SIZEL NoticeSize(PCSZ psz);
 VOID DrawNoticeAt(PCSZ psz, LONG x, LONG y);
+// The same in the middle of the screen, left out where it does not fit
+// inside the outline.
+VOID DrawNotice(PCSZ psz);
 
 // A one-pel circle whose centre may lie between pels. In doubled coordinates
 // (pel (x, y) at (2x, 2y)) the centre is (x2Centre, y2Centre) and the radius

@@ -43,6 +43,13 @@ same_as() {
     "$screen_diff" "$work/ref-part.rgb" "$work/screen-part.rgb" "$w" "$h" --depth "$depth" >"$work/diff.err"
 }
 expect() { poll 20 same_as "$@" || fail "screen is not '$1' moved by (${2:-0}, ${3:-0}): $(cat "$work/diff.err")"; }
+# The still rows of Motion as --render has them.
+same_still() {
+    capture "$work/screen.rgb" || return 1
+    still_rows "$work/screen.rgb" "$work/screen-still.rgb"
+    still_rows "$work/$1.rgb" "$work/ref-still.rgb"
+    "$screen_diff" "$work/ref-still.rgb" "$work/screen-still.rgb" "$W" "$(still_height)" --depth "$depth" >"$work/diff.err"
+}
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 about_shown() { settled && ! cmp -s "$work/screen.rgb" "$work/empty.rgb"; }
 
@@ -73,7 +80,7 @@ while "$kaldovir" --render "$work/probe.png" --size 8x8 --pattern "$patterns" 2>
     reference "pattern$patterns" 0 "$patterns"
     patterns=$((patterns + 1))
 done
-[ "$patterns" -ge 13 ] || fail "--pattern took only $patterns images"
+[ "$patterns" -ge 14 ] || fail "--pattern took only $patterns images"
 reference circles 0 3
 reference circles-grey 7 3
 reference circles-grey-white 7 3 1
@@ -94,7 +101,12 @@ done
 start
 for ((i = 1; i <= patterns; i++)); do
     DISPLAY=$disp xdotool key p
-    expect "pattern$(((3 + i) % patterns))"
+    shown=$(((3 + i) % patterns))
+    if [ "$shown" = "$motion" ]; then
+        poll 20 same_still "pattern$shown" || fail "Motion's still rows are not --render's: $(cat "$work/diff.err")"
+    else
+        expect "pattern$shown"
+    fi
 done
 DISPLAY=$disp xdotool key shift+b
 expect circles-grey

@@ -1,4 +1,4 @@
-// Geometry, Gamma and Broadcast bars, the grey
+// Geometry, Gamma, Broadcast bars and the still Flicker image, the grey
 // backgrounds and the line colours: every pel against the screen model at
 // the common screen sizes and an odd one, at 24 and 16 bits a pel; and the
 // geometry's cells measured on the canvas itself.
@@ -13,7 +13,7 @@
 namespace render_test {
 namespace {
 
-enum Image { kFine = 1, kCircles = 3, kLines = 5, kCheckerboard = 6, kGeometry = 10, kGamma, kBroadcastBars };
+enum Image { kFine = 1, kCircles = 3, kLines = 5, kCheckerboard = 6, kGeometry = 10, kGamma, kBroadcastBars, kFlicker };
 
 struct Screen {
     LONG cx, cy;
@@ -68,7 +68,7 @@ TEST_P(StillPerScreen, EveryPelAsModelled) {
     const Screen& s = GetParam();
     const model::Image images[] = {
         {s.cx, s.cy, 0, kGeometry},           {s.cx, s.cy, 6, kGeometry, 3}, {s.cx, s.cy, 4, kGamma},
-        {s.cx, s.cy, 1, kBroadcastBars, 5}, {s.cx, s.cy, 7, kGeometry, 1},
+        {s.cx, s.cy, 1, kBroadcastBars, 5},   {s.cx, s.cy, 7, kFlicker},      {s.cx, s.cy, 5, kFlicker, 1},
     };
     for (const model::Image& image : images) {
         SCOPED_TRACE(testing::Message() << "image " << image.pattern << " on background " << image.background
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, GeometryPerScreen,
 // on a background where the automatic rule would give another.
 TEST_F(StillImage, LineColourDrawsEveryLinedImage) {
     for (LONG lineColour = 0; lineColour <= 5; ++lineColour)
-        for (LONG image : {kFine, kCircles, kLines, kCheckerboard, kGeometry}) {
+        for (LONG image : {kFine, kCircles, kLines, kCheckerboard, kGeometry, kFlicker}) {
             SCOPED_TRACE(testing::Message() << "image " << image << ", line colour " << lineColour);
             const model::Image want{320, 240, 2, image, lineColour};
             DrawOn({320, 240, false}, want);

@@ -53,6 +53,7 @@ public:
     PelView BeginFrame(std::vector<RECTL>& damage) override;
     void Present(std::span<const RECTL> damage) override;
     void Sync(Until until) override;
+    bool RequestFrame() override;
 
     bool WaitEvent(Event& event, int timeoutMs) override;
     void Wake() override { wait_.Wake(); }
@@ -72,6 +73,7 @@ private:
     bool BufferFree() const { return frames_.AnyFree(); }
     bool FrameUsed() const { return !frameCallback_; }
     bool RequestsHandled() const { return !syncCallback_; }
+    bool FrameShown(Event& event);
     void Flush();
     void Pointer(Event::Kind kind, wl_fixed_t x, wl_fixed_t y);
     void ToScreen(Event& e) const;
@@ -98,6 +100,8 @@ private:
     bool starved_ = false;          // a frame was dropped for want of a free buffer
     wl_callback* frameCallback_ = nullptr;  // the last frame presented, until the compositor has drawn it
     wl_callback* syncCallback_ = nullptr;   // until the compositor has handled the requests before it
+    bool frameWanted_ = false;              // RequestFrame: a Kind::Frame once frameCallback_ is done
+    uint64_t framesShown_ = 0;
 
     wl_surface* surface_ = nullptr;
     xdg_surface* xdgSurface_ = nullptr;
