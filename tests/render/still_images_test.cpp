@@ -1,7 +1,7 @@
-// Geometry, Gamma, Broadcast bars and the still Flicker image, the grey
-// backgrounds and the line colours: every pel against the screen model at
-// the common screen sizes and an odd one, at 24 and 16 bits a pel; and the
-// geometry's cells measured on the canvas itself.
+// Geometry, Gamma, Broadcast bars, Flicker and Motion (as they stand at a
+// frame), the grey backgrounds and the line colours: every pel against the
+// screen model at the common screen sizes and an odd one, at 24 and 16 bits
+// a pel; and the geometry's cells measured on the canvas itself.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -13,7 +13,17 @@
 namespace render_test {
 namespace {
 
-enum Image { kFine = 1, kCircles = 3, kLines = 5, kCheckerboard = 6, kGeometry = 10, kGamma, kBroadcastBars, kFlicker };
+enum Image {
+    kFine = 1,
+    kCircles = 3,
+    kLines = 5,
+    kCheckerboard = 6,
+    kGeometry = 10,
+    kGamma,
+    kBroadcastBars,
+    kFlicker,
+    kMotion
+};
 
 struct Screen {
     LONG cx, cy;
@@ -29,6 +39,11 @@ protected:
     void DrawOn(const Screen& s, const model::Image& image) {
         if (s.rgb565) pm::display::InstallHeadless(s.cx, s.cy, pm::PixelFormat::Rgb565);
         record.lLineColor = image.lineColor;
+        // the moving images as they stand at some frame (moved less than each mover's way across)
+        record.lMotionBar = record.lMotionBlocks = image.moved;
+        record.lMotionSpeed = image.speed;
+        record.fFlashing = image.flashing;
+        record.ulFlickerFrame = ULONG(image.phase);
         Draw(s.cx, s.cy, image.background, image.pattern);
     }
     void TearDown() override {
@@ -67,8 +82,14 @@ class StillPerScreen : public StillImage, public ::testing::WithParamInterface<S
 TEST_P(StillPerScreen, EveryPelAsModelled) {
     const Screen& s = GetParam();
     const model::Image images[] = {
-        {s.cx, s.cy, 0, kGeometry},           {s.cx, s.cy, 6, kGeometry, 3}, {s.cx, s.cy, 4, kGamma},
-        {s.cx, s.cy, 1, kBroadcastBars, 5},   {s.cx, s.cy, 7, kFlicker},      {s.cx, s.cy, 5, kFlicker, 1},
+        {s.cx, s.cy, 0, kGeometry},
+        {s.cx, s.cy, 6, kGeometry, 3},
+        {s.cx, s.cy, 4, kGamma},
+        {s.cx, s.cy, 1, kBroadcastBars, 5},
+        {s.cx, s.cy, 7, kFlicker},
+        {s.cx, s.cy, 5, kFlicker, 1, 0, 0, true, 1},  // flashing, in its other phase
+        {s.cx, s.cy, 0, kMotion},
+        {s.cx, s.cy, 2, kMotion, 1, 300, 12},  // 300 pels on at 12 a frame
     };
     for (const model::Image& image : images) {
         SCOPED_TRACE(testing::Message() << "image " << image.pattern << " on background " << image.background
