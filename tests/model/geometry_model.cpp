@@ -21,7 +21,7 @@ bool OnCentredLine(LONG p, LONG len, LONG step) {
 
 // In doubled coordinates (pel x at 2x) relative to the centre: inside when
 // within half a pel of the radius d, on the circle when a 4-neighbour is not.
-bool InsideDoubled(int64_t X, int64_t Y, int64_t d) { return X * X + Y * Y <= d * d + 2 * d; }
+bool InsideDoubled(int64_t X, int64_t Y, int64_t d) { return X * X + Y * Y <= (d + 1) * (d + 1); }
 bool OnDoubledCircle(int64_t X, int64_t Y, int64_t d) {
     return InsideDoubled(X, Y, d) && (!InsideDoubled(X + 2, Y, d) || !InsideDoubled(X - 2, Y, d) ||
                                       !InsideDoubled(X, Y + 2, d) || !InsideDoubled(X, Y - 2, d));
