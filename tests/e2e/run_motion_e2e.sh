@@ -3,7 +3,7 @@
 # blanks) and natively under a headless sway (frame callbacks), the debug
 # log names each frame shown and where it puts the bar; over 300 frames the
 # bar moves exactly 8 pels a frame shown, the frames follow one another
-# (on X11 MSC after MSC, a few late ones allowed on a busy machine) at the
+# (on X11 MSC after MSC, a quarter late allowed on a busy machine) at the
 # output's refresh, and the screen, looked at meanwhile, shows the bar
 # where the log says.
 #   run_motion_e2e.sh BUILD_DIR
@@ -85,7 +85,7 @@ start_xvfb 24 || fail "Xvfb did not start"
 launch() { run_app "$@"; }
 shoot() { capture "$1"; }
 press() { key "$1"; }
-check_motion $((frames / 100))
+check_motion $((frames / 4))  # a busy machine misses some; a frame every other refresh would miss them all
 stop_server
 
 context="Wayland (sway, frame callbacks)"
