@@ -40,7 +40,10 @@ static MOVER Blocks(void) {
 // Its way across: from one column inside the outline's left to beyond its
 // right, so that its leftmost column reaches 1 and its rightmost leaves
 // cxScreen - 2 behind. At frame 0 it is half way.
-static LONG Way(const MOVER* pm) { return pPrgData->cxScreen - 2 + pm->cx; }
+static LONG Way(const MOVER* pm) {
+    LONG lWay = pPrgData->cxScreen - 2 + pm->cx;
+    return lWay > 0 ? lWay : 1;  // a screen too narrow to show it
+}
 static LONG Left(const MOVER* pm) { return (Way(pm) / 2 + pm->lMoved) % Way(pm) - pm->cx + 2; }
 
 // Columns x0 to x1 of rows yBottom to yTop in colour lRgb, within the outline.

@@ -104,6 +104,22 @@ TEST_P(StillPerScreen, EveryPelAsModelled) {
 INSTANTIATE_TEST_SUITE_P(Screens, StillPerScreen, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<Screen>& info) { return Name(info.param); });
 
+// Screens too small for what the images lay out: whatever is left of them,
+// as the model has it, and no fault.
+TEST_F(StillImage, TinyScreensAsModelled) {
+    const Screen screens[] = {{1, 1, false}, {2, 2, false}, {3, 1, false}, {1, 3, false}, {7, 5, false}, {33, 17, true}};
+    for (const Screen& s : screens)
+        for (LONG image : {kGeometry, kGamma, kBroadcastBars, kFlicker, kMotion}) {
+            SCOPED_TRACE(testing::Message() << Name(s) << ", image " << image);
+            const model::Image want{s.cx, s.cy, 1, image};
+            DrawOn(s, want);
+            ASSERT_FALSE(HasFatalFailure());
+            ExpectModel(want);
+            ASSERT_FALSE(HasFatalFailure());
+            pm::display::Install(nullptr);
+        }
+}
+
 // The lines of the geometry image in one direction: the columns (rows) in
 // the pattern colour over more than half the screen, which only full lines
 // are; circles and the size cross each one in a few pels only.
