@@ -122,18 +122,18 @@ for line in 'BACKGROUND *= *hex:07 00 00 00' 'PATTERN *= *hex:03 00 00 00' 'LINE
 done
 
 # --cycle 1: the next image no sooner than a second after the About box,
-# and the next a second after that; a key stops it, and what it showed is
-# not saved.
+# the one after no sooner than two (each seen up to a capture late); a key
+# stops it, and what it showed is not saved.
 start --cycle 1
 expect pattern4
 first=$(now_ms)
 [ $((first - past_about)) -ge 1000 ] || fail "the slideshow stepped after $((first - past_about)) ms"
 expect pattern5
 second=$(now_ms)
-[ $((second - first)) -ge 900 ] || fail "the slideshow stepped again after $((second - first)) ms"
+[ $((second - past_about)) -ge 2000 ] || fail "the slideshow stepped twice in $((second - past_about)) ms"
 DISPLAY=$disp xdotool key x
 sleep 1.5  # longer than a step: the screen must not change
 expect pattern5
 quit_app
 grep -Eq '^PATTERN *= *hex:03 00 00 00' "$work/run/kaldovir.ini" || fail "the slideshow's image was saved"
-echo "${W}x${H}x$depth: arrows move one pel, P shows each of the $patterns exported images, Shift+B and C too, choice stored; --cycle 1 steps after $((first - past_about)) and $((second - first)) ms and stops at a key"
+echo "${W}x${H}x$depth: arrows move one pel, P shows each of the $patterns exported images, Shift+B and C too, choice stored; --cycle 1 steps after $((first - past_about)) and $((second - past_about)) ms and stops at a key"
