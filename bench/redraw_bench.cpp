@@ -35,7 +35,9 @@ enum Pattern {
     kText,
     kGeometry,
     kGamma,
-    kBroadcastBars
+    kBroadcastBars,
+    kFlicker,
+    kMotion
 };
 
 struct Screen {
@@ -138,6 +140,22 @@ void BM_Gpi(benchmark::State& state, Pattern pattern, Screen s) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    pPrgData = nullptr;
+}
+
+// One frame of Motion: where the bar and the blocks were cleared, where
+// they go drawn, all of it in the canvas's pels (what a paint then copies).
+void BM_MotionFrame(benchmark::State& state, Screen s) {
+    PRGDATA& record = CanvasOf(s);
+    pPrgData = &record;
+    record.lPattern = kMotion;
+    ChangeBackground();
+    ChangePattern();
+    for (auto _ : state) {
+        StepMotion();
+        benchmark::DoNotOptimize(pm::gpi::BitmapSurface(record.hbmMemory));
+        benchmark::ClobberMemory();
+    }
     pPrgData = nullptr;
 }
 
@@ -258,6 +276,7 @@ void RegisterRedraws() {
         {kRamps, "ramps"},       {kLines, "lines"},     {kCheckerboard, "checkerboard"},
         {kColourBars, "bars"},   {kLevels, "levels"},   {kText, "text"},
         {kGeometry, "geometry"}, {kGamma, "gamma"},     {kBroadcastBars, "broadcast_bars"},
+        {kFlicker, "flicker"},
     };
     for (Screen s : {Screen{3840, 2160}, Screen{7680, 4320}})
         for (auto [pattern, name] : images) {
@@ -266,6 +285,11 @@ void RegisterRedraws() {
             kaldovir::bench::AddFigure(base + "/memset", base + "/gpi", "redraw.memset." + SizeName(s));
             kaldovir::bench::AddFigure(base + "/limit", base + "/gpi", "redraw.limit." + SizeName(s));
         }
+    // A frame of Motion against one full-screen present of the same size.
+    const Screen uhd = {3840, 2160};
+    const std::string motion = "redraw.motion_frame." + SizeName(uhd);
+    Registered(motion, BM_MotionFrame, uhd)->Unit(benchmark::kMicrosecond);
+    kaldovir::bench::AddFigure(motion + "/present", motion, "BM_PresentX11/" + SizeName(uhd));
 }
 
 KALDOVIR_BENCH_SETUP(RegisterRedraws);

@@ -11,6 +11,8 @@ set(KALDOVIR_MODULE_PACKAGES
   x11=libx11-dev
   xrandr=libxrandr-dev
   xscrnsaver=libxss-dev
+  x11-xcb=libx11-xcb-dev
+  xcb-present=libxcb-present-dev
   wayland-client=libwayland-dev
   wayland-server=libwayland-dev
   wayland-scanner=libwayland-dev

@@ -237,10 +237,11 @@ void PrintUsage() {
     PrintRow("--help, --version", "");
     PrintRow("-V, -d, -x", "accepted for compatibility; no effect");
     std::printf("\nKeys and mouse:\n");
-    PrintRow("Arrow keys", "shift the image by one pel");
+    PrintRow("Arrow keys", "shift the image by one pel; on Motion and Flicker Up and Down set their pace");
     PrintRow("P, Shift+P", "next, previous pattern");
     PrintRow("B, Shift+B", "next, previous background");
     PrintRow("C, Shift+C", "next, previous line colour");
+    PrintRow("Space, Enter", "on Flicker: start or stop the flashing");
     PrintRow("S", "start the slideshow (5 seconds an image unless --cycle says); any key stops it");
     PrintRow("Left or right click", "open the settings (the image changes at once)");
     PrintRow("F1, H, ?", "show the keys, the image and the screen; any key closes it");

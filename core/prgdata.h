@@ -34,6 +34,12 @@ typedef struct _PRGDATA {
     ULONG flKeepStored;  // KS_* settings the save leaves as stored (chosen on the command line)
     LONG lCycleSeconds;  // the slideshow's seconds an image from --cycle, 0 for none
     BOOL fSlideshow;     // the slideshow runs
+    LONG lMotionSpeed;   // Motion's pels a frame, 0 for the default
+    LONG lMotionBar;     // pels the bar has moved, and the blocks, modulo their ways across
+    LONG lMotionBlocks;
+    BOOL fFlashing;      // Flicker runs, as the user asked
+    LONG lFlickerFrames; // Flicker's frames a phase, 0 for 1
+    ULONG ulFlickerFrame;  // frames Flicker has shown since it started
 } PRGDATA, *PPRGDATA;
 
 extern PPRGDATA pPrgData;

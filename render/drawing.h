@@ -52,14 +52,9 @@ VOID DrawLabel(HPS hps, PCSZ psz, LONG x, LONG y, LONG k, LONG lRgbFore, LONG lR
 // patch drawn on the canvas with its lower-left corner at (x, y).
 SIZEL NoticeSize(PCSZ psz);
 VOID DrawNoticeAt(PCSZ psz, LONG x, LONG y);
-
-// A one-pel circle whose centre may lie between pels. In doubled coordinates
-// (pel (x, y) at (2x, 2y)) the centre is (x2Centre, y2Centre) and the radius
-// d2Radius: a pel is inside when X^2 + Y^2 <= d2Radius^2 + 2 d2Radius from the
-// centre (its centre within half a pel of the radius) and on the circle when
-// one of its four neighbours is not. Drawn in the current colour, clipped to
-// the screen area.
-VOID DrawRing(HPS hps, LONG x2Centre, LONG y2Centre, LONG d2Radius);
+// The same in the middle of the screen, left out where it does not fit
+// inside the outline.
+VOID DrawNotice(PCSZ psz);
 
 // A piece of an image cx by cy pels in the canvas's format, with a space of
 // its own to draw it, which takes 0xRRGGBB colours.

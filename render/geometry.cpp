@@ -52,12 +52,13 @@ LONG MakeGeometry(void) {
     GpiSetColor(hps, PatternRgb());
     DrawCentredLines(hps, cx, lStep, TRUE);
     DrawCentredLines(hps, cy, lStep, FALSE);
-    DrawRing(hps, cx - 1, cy - 1, cShort - 1);
+    // In half pels: the large circle's centre lies between pels where a side is even.
+    GpiHalfPelEllipse(hps, DRO_OUTLINE, cx - 1, cy - 1, cShort - 1, cShort - 1);
     LONG lRadius = cShort / 8;
     if (lRadius >= 2) {
         LONG d = 2 * lRadius;
         for (LONG x2 : {d, 2 * (cx - 1) - d})
-            for (LONG y2 : {d, 2 * (cy - 1) - d}) DrawRing(hps, x2, y2, d);
+            for (LONG y2 : {d, 2 * (cy - 1) - d}) GpiHalfPelEllipse(hps, DRO_OUTLINE, x2, y2, d, d);
     }
     UseIndexColors(hps);
     DrawSize();

@@ -46,3 +46,9 @@ VOID DrawNoticeAt(PCSZ psz, LONG x, LONG y) {
     DrawLabel(hps, psz, x + 2 * k, y + 2 * k, k, PatternRgb(), BackgroundRgb());
     UseIndexColors(hps);
 }
+
+VOID DrawNotice(PCSZ psz) {
+    SIZEL sizl = NoticeSize(psz);
+    LONG x = (pPrgData->cxScreen - sizl.cx) / 2, y = (pPrgData->cyScreen - sizl.cy) / 2;
+    if (sizl.cy > 0 && x >= 1 && y >= 1) DrawNoticeAt(psz, x, y);
+}

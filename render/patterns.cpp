@@ -161,6 +161,12 @@ BOOL ChangePattern(void) {
         case 12:
             MakeBroadcastBars();
             break;
+        case 13:
+            MakeFlicker();
+            break;
+        case 14:
+            MakeMotion();
+            break;
         default:  // 0 is "None"; other values only come from a damaged profile
             break;
     }

@@ -1,6 +1,8 @@
 // One-pel structure for the pixel clock and phase of analog inputs: a seed
 // of two by two pels, doubled across a tile of a few rows and then down it,
 // and the tile copied down the screen.
+#include <cstdio>
+
 #include "core/prgdata.h"
 #include "render/drawing.h"
 #include "render/render.h"
@@ -47,16 +49,31 @@ LONG MakeLines(void) {
 // The pattern colour where column plus row from the top is even, so on the
 // screen's upper-left pel: the tile's top row is the screen's and its height
 // is even, so in tile row y where x + y is odd.
-static VOID CopyCheckerboard(void) {
+// The other phase has the pattern colour where the sum is odd.
+static VOID CopyCheckerboard(BOOL fOtherPhase) {
     TILE tile;
     if (CreatePatternTile(&tile)) {
-        SeedPel(tile.hps, 1, 0);
-        SeedPel(tile.hps, 0, 1);
+        SeedPel(tile.hps, fOtherPhase ? 0 : 1, 0);
+        SeedPel(tile.hps, fOtherPhase ? 1 : 0, 1);
     }
     CopyPatternTile(&tile);
 }
 
 LONG MakeCheckerboard(void) {
-    CopyCheckerboard();
+    CopyCheckerboard(FALSE);
+    return DrawPatternFrame();
+}
+
+LONG FlickerFrames(void) { return pPrgData->lFlickerFrames > 0 ? pPrgData->lFlickerFrames : 1; }
+
+// The checkerboard for the inversion test, its two phases swapped every
+// FlickerFrames frames once the user asks for it; until then it stands
+// still. One line warns of the flashing light.
+LONG MakeFlicker(void) {
+    CopyCheckerboard(pPrgData->fFlashing && pPrgData->ulFlickerFrame / ULONG(FlickerFrames()) % 2 == 1);
+    CHAR szNotice[96];
+    std::snprintf(szNotice, sizeof szNotice, "Flashing light: Space or Enter starts or stops it (%d %s a phase)",
+                  (int)FlickerFrames(), FlickerFrames() == 1 ? "frame" : "frames");
+    DrawNotice(szNotice);
     return DrawPatternFrame();
 }

@@ -24,3 +24,14 @@ LONG MakeTextLines(void);
 LONG MakeGeometry(void);
 LONG MakeGamma(void);
 LONG MakeBroadcastBars(void);
+LONG MakeFlicker(void);
+LONG MakeMotion(void);
+
+// The moving images' pace: Motion's pels a frame (lMotionSpeed, or the
+// default), Flicker's frames a phase.
+LONG MotionSpeed(void);
+LONG FlickerFrames(void);
+// Motion's next frame, drawn where it changes and repainted there; and its
+// bar's leftmost column (maybe outside the screen) for the debug log.
+VOID StepMotion(void);
+LONG MotionBarLeft(void);

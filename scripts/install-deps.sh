@@ -20,7 +20,7 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ pkg-config
-           libsdl2-dev libx11-dev libxrandr-dev libxss-dev libwayland-dev wayland-protocols libxkbcommon-dev
+           libsdl2-dev libx11-dev libxrandr-dev libxss-dev libx11-xcb-dev libxcb-present-dev libwayland-dev wayland-protocols libxkbcommon-dev
            libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libdrm-dev"
   [test]="libgtest-dev libtsan2 xvfb xdotool x11-apps imagemagick clang-14 libclang-rt-14-dev
           sway grim wtype xwayland xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils openbox xterm weston ibus dbus-x11

@@ -284,6 +284,8 @@ TEST_IMAGES = [
     ("pattern-geometry-grey-red.png", 5, 10, 3),
     ("pattern-gamma.png", 0, 11, 0),
     ("pattern-broadcast-bars.png", 0, 12, 0),
+    ("pattern-flicker-black.png", 0, 13, 0),
+    ("pattern-motion-black.png", 0, 14, 0),
 ]
 
 

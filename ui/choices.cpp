@@ -17,11 +17,18 @@ VOID SetBackground(LONG lBackground) {
     RedrawOverBackground();
 }
 
-VOID SetPattern(LONG lPattern) {
+// Flicker flashes only once asked each time it shows.
+VOID ShowPattern(LONG lPattern) {
     pPrgData->lPattern = lPattern;
-    pPrgData->flKeepStored &= ~KS_PATTERN;
+    pPrgData->fFlashing = FALSE;
     ChangeBackground();
     ChangePattern();
+    KeepMoving(hwndc1);
+}
+
+VOID SetPattern(LONG lPattern) {
+    pPrgData->flKeepStored &= ~KS_PATTERN;
+    ShowPattern(lPattern);
 }
 
 VOID SetLineColor(LONG lLineColor) {

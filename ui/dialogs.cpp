@@ -10,7 +10,7 @@ PSZ apszBackground[NUM_BACKGROUNDS] = {(PSZ) "Black",     (PSZ) "White",     (PS
 PSZ apszPattern[NUM_PATTERNS] = {(PSZ) "None",     (PSZ) "Crosshatch 1",   (PSZ) "Crosshatch 2", (PSZ) "Circle 1",
                                  (PSZ) "Ramps",    (PSZ) "Lines",          (PSZ) "Checkerboard", (PSZ) "Colour bars",
                                  (PSZ) "Levels",   (PSZ) "Text",           (PSZ) "Geometry",     (PSZ) "Gamma",
-                                 (PSZ) "Broadcast bars"};
+                                 (PSZ) "Broadcast bars", (PSZ) "Flicker", (PSZ) "Motion"};
 PSZ apszLineColor[NUM_LINECOLORS] = {(PSZ) "Automatic", (PSZ) "White", (PSZ) "Black",
                                      (PSZ) "Red",       (PSZ) "Green", (PSZ) "Blue"};
 

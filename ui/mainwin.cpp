@@ -35,6 +35,7 @@ static void OnCreate(HWND hwnd) {
         StartSlideshow(hwnd);
     else if (pPrgData->fFirstStart)
         WinPostMsg(hwnd, WM_SHOWHELP, MPVOID, MPVOID);
+    KeepMoving(hwnd);
 }
 
 // A choice that could not be saved is lost when the program ends: said in a
@@ -108,6 +109,7 @@ static MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     }
     if (OnQuickKey(hwnd, fsFlags, SHORT1FROMMP(mp2))) return (MRESULT)1;
     if (!(fsFlags & KC_VIRTUALKEY)) return (MRESULT)0;
+    if (OnMovingImageKey(SHORT2FROMMP(mp2))) return (MRESULT)1;
     switch (SHORT2FROMMP(mp2)) {
     case VK_ESC:
         WinSendMsg(hwnd, WM_CLOSE, mp1, mp2);
@@ -157,6 +159,9 @@ extern "C" MRESULT EXPENTRY PRGWinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
         return (MRESULT)0;
     case WM_TIMER:
         if (SHORT1FROMMP(mp1) == TID_SLIDESHOW && pPrgData->fSlideshow) SlideshowStep();
+        return (MRESULT)0;
+    case WM_FRAME:
+        OnFrame(hwnd, LONGFROMMP(mp1));
         return (MRESULT)0;
     case WM_CLOSE:
         SaveSettings();

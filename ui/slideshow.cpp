@@ -20,8 +20,6 @@ VOID StopSlideshow(HWND hwnd) {
 // The next image; what the slideshow shows is not the user's choice, so the
 // stored pattern stays until the user picks one.
 VOID SlideshowStep(void) {
-    pPrgData->lPattern = StepChoice(pPrgData->lPattern, 1, NUM_PATTERNS);
     pPrgData->flKeepStored |= KS_PATTERN;
-    ChangeBackground();
-    ChangePattern();
+    ShowPattern(StepChoice(pPrgData->lPattern, 1, NUM_PATTERNS));
 }

@@ -21,7 +21,7 @@ MRESULT SetMenuItemText(HWND menu, USHORT item, PSZ text, USHORT flag);
 
 // The names the settings dialog shows; the position is the stored index.
 #define NUM_BACKGROUNDS 8
-#define NUM_PATTERNS 13
+#define NUM_PATTERNS 15
 #define NUM_LINECOLORS 6
 extern PSZ apszBackground[NUM_BACKGROUNDS];
 extern PSZ apszPattern[NUM_PATTERNS];
@@ -31,8 +31,18 @@ extern PSZ apszLineColor[NUM_LINECOLORS];
 // once and saved on exit.
 VOID SetBackground(LONG lBackground);
 VOID SetPattern(LONG lPattern);
+// The same for a pattern the user did not choose (the slideshow's).
+VOID ShowPattern(LONG lPattern);
 VOID SetLineColor(LONG lLineColor);
 LONG StepChoice(LONG lValue, LONG lStep, LONG lCount);
+
+// The moving images, their frames (WM_FRAME) and keys.
+#define PATTERN_FLICKER 13
+#define PATTERN_MOTION 14
+// Asks for the next frame while the image moves; hwnd the client window.
+VOID KeepMoving(HWND hwnd);
+VOID OnFrame(HWND hwnd, ULONG ulShown);
+BOOL OnMovingImageKey(USHORT usVk);
 
 // The slideshow: the next image every lCycleSeconds (by the main window's
 // timer TID_SLIDESHOW) until stopped.

@@ -1,6 +1,7 @@
 // The real screen behind the desktop, and what a driver must do for it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -29,6 +30,7 @@ struct Event {
         Quit,        // the host ends the session without asking (WM_QUIT for every queue)
         Terminate,   // the host asks the program to end (SIGTERM, SIGINT, SIGHUP)
         Lost,        // the display is gone, or shows the screen where it must not; Failure() says why
+        Frame,       // the frame asked for with RequestFrame (below) is shown
     };
     Kind kind = Kind::Motion;
     // Key
@@ -41,6 +43,8 @@ struct Event {
     // Button and Motion
     int button = 0;         // 1 left, 2 right, 3 middle
     LONG x = 0, y = 0;      // screen position, origin lower-left
+    // Frame
+    uint64_t sequence = 0;  // the display's refresh count where it tells one (X11 Present's MSC), else its frames
 };
 
 // What reading the screen back found (the host's type).
@@ -85,6 +89,14 @@ public:
     // compositor shows it at its output's next refresh).
     enum class Until { Taken, Shown };
     virtual void Sync(Until) {}
+
+    // Asks for one Kind::Frame, paced by the display's own refresh: once the
+    // frame presented last is on the screen and the next may follow (a
+    // Wayland frame callback, X11 Present's next MSC), or, with nothing
+    // presented since, at the next refresh. Asking again before it came
+    // changes nothing. Never waits. False: the display has no frame clock,
+    // and the caller paces frames itself.
+    virtual bool RequestFrame() { return false; }
 
     // Waits up to timeoutMs (-1: for ever, 0: just look) for the next input
     // event; false on timeout. Wake() may be called from any thread; it makes a

@@ -111,7 +111,7 @@ Layout LayoutOf(Bitmap& bm, const std::vector<Prim>& q) {
     std::vector<size_t> missing;  // the first primitive of each new table
     for (size_t i = 0; i < q.size(); ++i) {
         if (q[i].kind != Prim::Kind::Ring && q[i].kind != Prim::Kind::Disc) continue;
-        const SpanKey key{q[i].kind, q[i].x1, q[i].y1};
+        const SpanKey key{q[i].kind, q[i].x1, q[i].y1, q[i].between};
         auto at = kept.find(key);
         if (at == kept.end()) {
             auto old = bm.spanTables.find(key);

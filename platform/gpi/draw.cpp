@@ -84,6 +84,25 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG lHRound, LONG lVRoun
     return GPI_OK;
 }
 
+LONG GpiHalfPelEllipse(HPS hps, LONG lControl, LONG x2Centre, LONG y2Centre, LONG x2Radius, LONG y2Radius) {
+    auto ps = FindPs(hps);
+    if (!ps) return GPI_ERROR;
+    if (lControl != DRO_FILL && lControl != DRO_OUTLINE && lControl != DRO_OUTLINEFILL) {
+        SetLastError(PMERR_INV_ARC_CONTROL);
+        return GPI_ERROR;
+    }
+    if (x2Radius < 0 || y2Radius < 0 || x2Radius > 2 * kMaxRadius || y2Radius > 2 * kMaxRadius) {
+        SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+        return GPI_ERROR;
+    }
+    const Target t = TargetOf(*ps);
+    Prim p;
+    if (t.surface && MakeDoubledEllipse(t.clip, int64_t(x2Centre) + 2 * t.dx, int64_t(y2Centre) + 2 * t.dy, x2Radius,
+                                        y2Radius, lControl != DRO_OUTLINE, CurrentPel(*ps, t.surface->Format()), p))
+        Emit(t, p);
+    return GPI_OK;
+}
+
 BOOL GpiSetArcParams(HPS hps, PARCPARAMS parcpArcParams) {
     auto ps = FindPs(hps);
     if (!ps) return FALSE;

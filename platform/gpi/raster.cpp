@@ -16,22 +16,46 @@ uint64_t Isqrt(uint64_t n) {
     return s;
 }
 
-// Half-width of the ellipse's pel set in row dy (0 <= dy <= ry): the largest
-// x with (2x / (2rx + 1))^2 + (2dy / (2ry + 1))^2 <= 1, i.e. the pels whose
-// centres lie within the ellipse grown by half a pel. For a circle that is
-// x^2 + dy^2 <= r^2 + r.
-int64_t HalfWidth(int64_t rx, int64_t ry, int64_t dy) {
-    if (rx == ry) return int64_t(Isqrt(uint64_t(rx) * uint64_t(rx) + uint64_t(rx) - uint64_t(dy) * uint64_t(dy)));
-    // 4 x^2 b^2 <= a^2 (b^2 - 4 dy^2), products of up to 124 bits
-    const uint64_t a = uint64_t(2 * rx + 1), b = uint64_t(2 * ry + 1), bb = b * b;
-    const Wide bound = Multiply(a * a, bb - 4 * uint64_t(dy) * uint64_t(dy));
-    auto fits = [&](uint64_t x) { return Multiply(4 * x * x, bb) <= bound; };
-    const double share = 1 - std::pow(2.0 * double(dy) / double(b), 2);
-    uint64_t x = std::min(uint64_t(rx), uint64_t(double(a) / 2 * std::sqrt(std::max(0.0, share))));
-    while (x > 0 && !fits(x)) --x;
-    while (x < uint64_t(rx) && fits(x + 1)) ++x;
-    return int64_t(x);
+// Half-width of the ellipse's pel set in row d from its centre row (the
+// nearer of two): the most columns k beside its centre column (the nearer of
+// two) whose pels lie inside, X = 2k + px and Y = 2d + py (px, py 1 where the
+// centre lies between two) with X^2 / ax^2 + Y^2 / ay^2 <= 1; -1 where the
+// row holds none. For a circle of radius r around a pel: x^2 + d^2 <= r^2 + r.
+int64_t HalfWidth(int64_t ax, int64_t ay, uint8_t between, int64_t d) {
+    const uint64_t px = between & kBetweenColumns ? 1 : 0, py = between & kBetweenRows ? 1 : 0;
+    const uint64_t a = uint64_t(ax), b = uint64_t(ay), Y = uint64_t(2 * d) + py;
+    if (Y > b) return -1;
+    uint64_t X;
+    if (ax == ay) {
+        X = Isqrt(a * a - Y * Y);
+    } else {
+        // X^2 b^2 <= a^2 (b^2 - Y^2), products of up to 124 bits
+        const Wide bound = Multiply(a * a, b * b - Y * Y);
+        auto fits = [&](uint64_t x) { return Multiply(x * x, b * b) <= bound; };
+        const double share = 1 - std::pow(double(Y) / double(b), 2);
+        X = std::min(a, uint64_t(double(a) * std::sqrt(std::max(0.0, share))));
+        while (X > 0 && !fits(X)) --X;
+        while (X < a && fits(X + 1)) ++X;
+    }
+    if ((X & 1) != px) {
+        if (X == 0) return -1;
+        --X;
+    }
+    return int64_t((X - px) / 2);
 }
+
+// The rows the ellipse holds on either side of its centre row, less one.
+int64_t LastRow(int64_t ax, int64_t ay, uint8_t between) {
+    int64_t d = (ay - (between & kBetweenRows ? 1 : 0)) / 2;
+    while (d > 0 && HalfWidth(ax, ay, between, d) < 0) --d;
+    return d;
+}
+
+int64_t HighColumn(const Prim& p) { return p.x0 + (p.between & kBetweenColumns ? 1 : 0); }
+int64_t HighRow(const Prim& p) { return p.y0 + (p.between & kBetweenRows ? 1 : 0); }
+
+// Row y's distance from the centre row, the nearer of two.
+int64_t RowFrom(int64_t y, int64_t cy, int64_t cyHigh) { return y >= cyHigh ? y - cyHigh : cy - y; }
 
 // Pels [xa, xb] of row y, kept to the primitive's extent.
 void Span(const RowView& v, const RECTL& extent, int32_t y, int64_t xa, int64_t xb, uint32_t pel) {
@@ -105,13 +129,15 @@ void EllipseRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const 
         for (int32_t y = y0; y < y1; ++y) EllipsesRow(v.Row(y), v.format, y, &e, 1);
         return;
     }
-    const int64_t rx = p.x1, ry = p.y1;
+    const int64_t cxHigh = HighColumn(p), cyHigh = HighRow(p);
     for (int32_t y = y0; y < y1; ++y) {
-        const int64_t d = y - p.y0, dy = d < 0 ? -d : d;
-        const int64_t hi = HalfWidth(rx, ry, dy);
-        const int64_t lo = p.kind == Prim::Kind::Ring && dy < ry ? std::min(hi, HalfWidth(rx, ry, dy + 1) + 1) : 0;
+        const int64_t d = RowFrom(y, p.y0, cyHigh);
+        const int64_t hi = HalfWidth(p.x1, p.y1, p.between, d);
+        if (hi < 0) continue;
+        const int64_t lo =
+            p.kind == Prim::Kind::Ring ? std::min(hi, HalfWidth(p.x1, p.y1, p.between, d + 1) + 1) : 0;
         Span(v, p.extent, y, p.x0 - hi, p.x0 - lo, p.pel);
-        Span(v, p.extent, y, p.x0 + lo, p.x0 + hi, p.pel);
+        Span(v, p.extent, y, cxHigh + lo, cxHigh + hi, p.pel);
     }
 }
 
@@ -128,19 +154,20 @@ void EllipsesRowOf(uint8_t* bytes, int32_t y, const TabledEllipse* e, size_t n) 
     Pel* const row = reinterpret_cast<Pel*>(bytes);
     for (size_t i = 0; i < n; ++i) {
         const TabledEllipse& p = e[i];
-        const int64_t d = y - p.cy;
-        const RowSpans s = p.spans[d < 0 ? -d : d];
+        const RowSpans s = p.spans[RowFrom(y, p.cy, p.cyHigh)];
         const Pel v = Pel(p.pel);
         if constexpr (kClipped) {
             Pels(row, p.cx - s.hi, p.cx - s.lo, p.left, p.right, v);
-            Pels(row, p.cx + s.lo, p.cx + s.hi, p.left, p.right, v);
+            Pels(row, p.cxHigh + s.lo, p.cxHigh + s.hi, p.left, p.right, v);
         } else if (s.hi - s.lo > 1) {  // near the top and bottom
-            Pel* const at = row + p.cx;
-            std::fill(at - s.hi, at - s.lo + 1, v);
-            std::fill(at + s.lo, at + s.hi + 1, v);
+            Pel* const low = row + p.cx;
+            Pel* const high = row + p.cxHigh;
+            std::fill(low - s.hi, low - s.lo + 1, v);
+            std::fill(high + s.lo, high + s.hi + 1, v);
         } else {  // the steep sides, most rows of a ring: a pel or two each side
-            Pel* const at = row + p.cx;
-            at[-s.hi] = v, at[-s.lo] = v, at[s.lo] = v, at[s.hi] = v;
+            Pel* const low = row + p.cx;
+            Pel* const high = row + p.cxHigh;
+            low[-s.hi] = v, low[-s.lo] = v, high[s.lo] = v, high[s.hi] = v;
         }
     }
 }
@@ -183,41 +210,61 @@ bool MakeLine(const RECTL& clip, int64_t xa, int64_t ya, int64_t xb, int64_t yb,
     return true;
 }
 
+namespace {
+
+bool MakeOval(const RECTL& clip, int64_t cx, int64_t cy, int64_t ax, int64_t ay, uint8_t between, bool filled,
+              uint32_t pel, Prim& out) {
+    const int64_t wide = HalfWidth(ax, ay, between, 0), high = LastRow(ax, ay, between);
+    if (wide < 0) return false;
+    out = Prim{filled ? Prim::Kind::Disc : Prim::Kind::Ring, pel, RECTL{}, cx, cy, ax, ay, between};
+    out.extent = ClippedBox(clip, cx - wide, cy - high, HighColumn(out) + wide, HighRow(out) + high);
+    return !IsEmpty(out.extent);
+}
+
+}  // namespace
+
 bool MakeEllipse(const RECTL& clip, int64_t cx, int64_t cy, int64_t rx, int64_t ry, bool filled, uint32_t pel,
                  Prim& out) {
-    const RECTL extent = ClippedBox(clip, cx - rx, cy - ry, cx + rx, cy + ry);
-    if (IsEmpty(extent)) return false;
-    out = Prim{filled ? Prim::Kind::Disc : Prim::Kind::Ring, pel, extent, cx, cy, rx, ry};
-    return true;
+    return MakeOval(clip, cx, cy, 2 * rx + 1, 2 * ry + 1, 0, filled, pel, out);
+}
+
+// The lower pel of a centre between two is the floor of half its coordinate.
+bool MakeDoubledEllipse(const RECTL& clip, int64_t x2, int64_t y2, int64_t rx2, int64_t ry2, bool filled,
+                        uint32_t pel, Prim& out) {
+    const uint8_t between = uint8_t((x2 & 1 ? kBetweenColumns : 0) | (y2 & 1 ? kBetweenRows : 0));
+    auto half = [](int64_t v) { return v >= 0 ? v / 2 : -((1 - v) / 2); };
+    return MakeOval(clip, half(x2), half(y2), rx2 + 1, ry2 + 1, between, filled, pel, out);
 }
 
 std::vector<RowSpans> SpanTable(const Prim& p) {
-    constexpr int64_t kMaxTable = UINT16_MAX;  // the entries' range
+    constexpr int64_t kMaxTable = 2 * int64_t(UINT16_MAX);  // the entries' range, in doubled pels
     std::vector<RowSpans> table;
     if ((p.kind != Prim::Kind::Ring && p.kind != Prim::Kind::Disc) || p.x1 > kMaxTable || p.y1 > kMaxTable) return table;
-    const int64_t rx = p.x1, ry = p.y1;
-    std::vector<int32_t> hi(size_t(ry) + 1);
-    if (rx != ry) {
-        for (int64_t dy = 0; dy <= ry; ++dy) hi[size_t(dy)] = int32_t(HalfWidth(rx, ry, dy));
+    const int64_t ax = p.x1, ay = p.y1;
+    std::vector<int32_t> hi(size_t(LastRow(ax, ay, p.between)) + 1);
+    if (ax != ay) {
+        for (size_t d = 0; d < hi.size(); ++d) hi[d] = int32_t(HalfWidth(ax, ay, p.between, int64_t(d)));
     } else {
-        // x^2 + dy^2 <= r^2 + r, walking x down as dy grows
-        const int64_t limit = rx * rx + rx;
-        int64_t x = rx;
-        for (int64_t dy = 0; dy <= ry; ++dy) {
-            while (x * x + dy * dy > limit) --x;
-            hi[size_t(dy)] = int32_t(x);
+        // X^2 + Y^2 <= a^2, X of the centre's column parity, walked down as Y grows
+        const int64_t a = ax, px = p.between & kBetweenColumns ? 1 : 0, py = p.between & kBetweenRows ? 1 : 0;
+        int64_t x = a - ((a - px) & 1);
+        for (size_t d = 0; d < hi.size(); ++d) {
+            const int64_t y = 2 * int64_t(d) + py;
+            while (x > px && x * x + y * y > a * a) x -= 2;
+            hi[d] = int32_t((x - px) / 2);
         }
     }
     table.resize(hi.size());
     const bool ring = p.kind == Prim::Kind::Ring;
-    for (size_t dy = 0; dy < hi.size(); ++dy)
-        table[dy] = {uint16_t(hi[dy]), uint16_t(ring && dy + 1 < hi.size() ? std::min(hi[dy], hi[dy + 1] + 1) : 0)};
+    for (size_t d = 0; d < hi.size(); ++d)
+        table[d] = {uint16_t(hi[d]), uint16_t(ring && d + 1 < hi.size() ? std::min(hi[d], hi[d + 1] + 1) : 0)};
     return table;
 }
 
 TabledEllipse Tabled(const Prim& p, const RowSpans* spans) {
-    return {spans, p.x0, p.y0, p.pel, p.x0 - p.x1 < p.extent.xLeft || p.x0 + p.x1 >= p.extent.xRight, p.extent.xLeft,
-            p.extent.xRight};
+    const int64_t wide = spans[0].hi;
+    return {spans,  p.x0,        p.y0, HighColumn(p), HighRow(p), p.pel, p.x0 - wide < p.extent.xLeft || HighColumn(p) + wide >= p.extent.xRight,
+            p.extent.xLeft, p.extent.xRight};
 }
 
 void EllipsesRow(uint8_t* row, PixelFormat f, int32_t y, const TabledEllipse* e, size_t n) {

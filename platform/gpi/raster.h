@@ -23,7 +23,7 @@ struct Prim {
     enum class Kind : uint8_t {
         Box,   // every pel of the extent
         Line,  // from (x0, y0) to (x1, y1), both ends included
-        Ring,  // ellipse outline centred on (x0, y0), radii x1, y1
+        Ring,  // ellipse outline (below)
         Disc,  // filled ellipse, same fields
         Copy,  // pel (x, y) of the extent from pel (x + x0, y + y0) of source, same format
     };
@@ -31,8 +31,19 @@ struct Prim {
     uint32_t pel = 0;
     RECTL extent{0, 0, 0, 0};  // the visible pels it can touch: clipped, never empty
     int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    uint8_t between = 0;  // Ring, Disc: kBetweenColumns, kBetweenRows
     const Surface* source = nullptr;  // Copy: kept alive by whoever holds the primitive
 };
+
+// Ring and Disc: a pel is inside the ellipse when its centre lies within the
+// ellipse grown by half a pel. In doubled coordinates (pel x at 2x) the
+// centre is (X0, Y0), on a pel or between two, and x1 and y1 are the grown
+// semi-axes, so pel (x, y) is inside when (2x - X0)^2 / x1^2 + (2y - Y0)^2 /
+// y1^2 <= 1; a ring holds the pels inside with a 4-neighbour outside.
+// (x0, y0) is the centre pel, or the lower of the two the centre lies
+// between, as `between` says. A circle of radius r around a pel has x1 = y1
+// = 2r + 1.
+inline constexpr uint8_t kBetweenColumns = 1, kBetweenRows = 2;
 
 // Rows of pels to draw on: a surface, or rows held elsewhere (row y at
 // base + (y - y0) * stride).
@@ -57,18 +68,22 @@ bool MakeBox(const RECTL& visible, uint32_t pel, Prim& out);  // visible: from C
 bool MakeLine(const RECTL& clip, int64_t xa, int64_t ya, int64_t xb, int64_t yb, uint32_t pel, Prim& out);
 bool MakeEllipse(const RECTL& clip, int64_t cx, int64_t cy, int64_t rx, int64_t ry, bool filled, uint32_t pel,
                  Prim& out);
+// The same in doubled coordinates: centre (X0, Y0), radii (not grown) rx2, ry2.
+bool MakeDoubledEllipse(const RECTL& clip, int64_t x2, int64_t y2, int64_t rx2, int64_t ry2, bool filled,
+                        uint32_t pel, Prim& out);
 
-// A ring's or disc's pels in the row dy rows from its centre: the columns
-// [-hi, -lo] and [lo, hi] from the centre column, one span when lo is 0.
+// A ring's or disc's pels in the row d rows from its centre row (the nearer
+// of two): the columns [-hi, -lo] from its centre column (the lower of two)
+// and [lo, hi] from the same (the higher of two), one span when lo is 0.
 // Small, so that the tables of a hundred rings stay in the cache while the
 // rows stream past.
 struct RowSpans {
     uint16_t hi, lo;
 };
-// The spans of rows 0 .. ry of a ring or disc, for drawing it over many
-// rows; empty where a table does not pay (other kinds, huge radii).
+// The spans of the rows of a ring or disc from its centre out, for drawing it
+// over many rows; empty where a table does not pay (other kinds, huge radii).
 std::vector<RowSpans> SpanTable(const Prim& p);
-using SpanKey = std::tuple<Prim::Kind, int64_t, int64_t>;  // kind, rx, ry
+using SpanKey = std::tuple<Prim::Kind, int64_t, int64_t, uint8_t>;  // kind, x1, y1, between
 using SpanTables = std::map<SpanKey, std::vector<RowSpans>>;
 
 // Draws the primitive's pels in rows [y0, y1); spans is the primitive's
@@ -79,7 +94,8 @@ void DrawRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const Row
 // clipped or none is.
 struct TabledEllipse {
     const RowSpans* spans;
-    int64_t cx, cy;
+    int64_t cx, cy;          // the centre pel, or the lower of two
+    int64_t cxHigh, cyHigh;  // the same, or the higher of two
     uint32_t pel;
     bool clipped;      // the extent cuts off a side
     LONG left, right;  // the extent's columns

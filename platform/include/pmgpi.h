@@ -178,6 +178,11 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG lHRound, LONG lVRoun
 BOOL GpiSetArcParams(HPS hps, PARCPARAMS parcpArcParams);
 BOOL GpiQueryArcParams(HPS hps, PARCPARAMS parcpArcParams);
 LONG GpiFullArc(HPS hps, LONG lControl, FIXED fxMultiplier);
+// Not of the legacy system: the ellipse whose centre and radii are given in
+// half pels (x2Centre / 2 ...), so that its centre may lie between pels, as
+// GpiFullArc draws one (DRO_OUTLINE, DRO_FILL, DRO_OUTLINEFILL), in the
+// current colour; the current position stays.
+LONG GpiHalfPelEllipse(HPS hps, LONG lControl, LONG x2Centre, LONG y2Centre, LONG x2Radius, LONG y2Radius);
 LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions);
 LONG GpiSetPel(HPS hps, PPOINTL pptlPoint);
 LONG GpiQueryPel(HPS hps, PPOINTL pptlPoint);  // the pel as 0xRRGGBB, CLR_ERROR outside

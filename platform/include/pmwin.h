@@ -61,6 +61,9 @@ typedef struct _QMSG {
 #define WM_BUTTON1CLICK 0x0413
 #define WM_BUTTON2CLICK 0x0416
 #define WM_BUTTON3CLICK 0x0419
+// Not of the legacy system: the frame WinRequestFrame asked for is shown
+// (mp1 the display's refresh or frame count, its low 32 bits).
+#define WM_FRAME 0x0FF0
 #define WM_USER 0x1000
 
 // WM_CHAR flags (low word of mp1)
@@ -538,6 +541,11 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define TID_USERMAX 0x7FFF
 ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
 BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
+// Not of the legacy system: one WM_FRAME to the window when the next frame
+// the display shows after its latest painting is on the screen, paced by the
+// display's refresh (60 a second where the display gives no pace). For
+// moving images: draw, ask, draw the next on WM_FRAME.
+BOOL WinRequestFrame(HWND hwnd);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // painting

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "win/dialog/dialog.h"
+#include "win/frames.h"
 #include "win/metrics.h"
 #include "win/system.h"
 
@@ -176,6 +177,11 @@ void TranslateEvent(const display::Event& e) {
     case Kind::Repaint: {
         Held lock;
         if (auto d = display::Current()) DamageScreen(lock, RECTL{0, 0, d->Width(), d->Height()});
+        break;
+    }
+    case Kind::Frame: {
+        Held lock;
+        if (lock) FrameShown(lock, e.sequence);
         break;
     }
     case Kind::Quit: Shutdown(); break;

@@ -4,6 +4,7 @@
 
 #include "display/display.h"
 #include "win/compositor.h"
+#include "win/frames.h"
 #include "win/input.h"
 #include "win/system.h"
 
@@ -135,7 +136,13 @@ bool ReadMessage(HMQ hmq, QMSG* out, const Filter& f, bool remove, bool wait) {
         // paint, a timer) is found in the next round, so this one does not block.
         const bool presented = pump && PresentDamage(lock, *d);
         if (presented && !(q = FindQueue(lock, hmq))) continue;
-        const auto nextTimer = NextTimerDue(lock, hmq);
+        // A frame asked for counts from the last damage presented; asking
+        // lets go of the lock as well.
+        if (pump && !presented && AskForFrame(lock, *d) && !(q = FindQueue(lock, hmq))) continue;
+        if (pump) ShowPacedFrameIfDue(lock);
+        auto nextTimer = NextTimerDue(lock, hmq);
+        if (const auto paced = pump ? PacedFrameDue(lock) : std::nullopt; paced && (!nextTimer || *paced < *nextTimer))
+            nextTimer = paced;
         bool pending = false;
         for (const QMSG& m : q->posted) pending = pending || f.Accepts(lock, m);
         q->roundLeft = q->posted.size();

@@ -143,6 +143,17 @@ struct Timer {
     std::chrono::steady_clock::time_point due;
 };
 
+// The windows waiting for the next frame (WinRequestFrame); whether the
+// display was asked for it; for a display without a frame clock, when the
+// paced stand-in comes and its count.
+struct FrameRequests {
+    std::vector<HWND> waiting;
+    uint64_t generation = ~uint64_t(0);  // of the display asked
+    bool asked = false;
+    std::optional<std::chrono::steady_clock::time_point> due;
+    uint64_t paced = 0;
+};
+
 // The pointer and keyboard as the display thread last reported them.
 struct InputState {
     // A press waiting for its release to become a click.
@@ -163,6 +174,7 @@ struct System {
     ScreenState screen;
     InputState input;
     std::vector<Timer> timers;
+    FrameRequests frames;
 };
 
 // The lock of the running window system, and the only way to its records.

@@ -11,7 +11,7 @@ namespace {
 const char* const kBackgrounds[] = {"Black", "White", "Red", "Green", "Blue", "Grey 50 %", "Grey 25 %", "Grey 75 %"};
 const char* const kPatterns[] = {"None",  "Crosshatch 1", "Crosshatch 2", "Circle 1", "Ramps",
                                  "Lines", "Checkerboard", "Colour bars",  "Levels",   "Text",
-                                 "Geometry", "Gamma", "Broadcast bars"};
+                                 "Geometry", "Gamma", "Broadcast bars", "Flicker", "Motion"};
 const char* const kLineColours[] = {"Automatic", "White", "Black", "Red", "Green", "Blue"};
 const LONG kBackgroundCount = LONG(std::size(kBackgrounds)), kPatternCount = LONG(std::size(kPatterns));
 // The model draws neither the Levels (8) nor the Text (9) image: tests/render checks them.

@@ -30,6 +30,7 @@ TEST(ChoiceOptions, NamesAndNumbersOfEveryChoice) {
         {"--pattern", "geometry", &Options::pattern, 10},
         {"--pattern", "Gamma", &Options::pattern, 11},
         {"--pattern", "broadcast BARS", &Options::pattern, 12},
+        {"--pattern", "Flicker", &Options::pattern, 13},
         {"--pattern", "9", &Options::pattern, 9},
         {"--background", "Blue", &Options::background, 4},
         {"--background", "grey 50 %", &Options::background, 5},

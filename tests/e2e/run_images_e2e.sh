@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The keys that move and change the image, end to end: the real binary on
 # Xvfb driven by xdotool, each screen compared pel for pel with what
-# `kaldovir --render` writes for the same choice; P steps through every image.
+# `kaldovir --render` writes for the same choice; P steps through every image;
+# --cycle steps on by itself after its seconds.
 #   run_images_e2e.sh BUILD_DIR WIDTH HEIGHT DEPTH
 set -euo pipefail
 
@@ -43,21 +44,31 @@ same_as() {
     "$screen_diff" "$work/ref-part.rgb" "$work/screen-part.rgb" "$w" "$h" --depth "$depth" >"$work/diff.err"
 }
 expect() { poll 20 same_as "$@" || fail "screen is not '$1' moved by (${2:-0}, ${3:-0}): $(cat "$work/diff.err")"; }
+# The still rows of Motion as --render has them.
+same_still() {
+    capture "$work/screen.rgb" || return 1
+    still_rows "$work/screen.rgb" "$work/screen-still.rgb"
+    still_rows "$work/$1.rgb" "$work/ref-still.rgb"
+    "$screen_diff" "$work/ref-still.rgb" "$work/screen-still.rgb" "$W" "$(still_height)" --depth "$depth" >"$work/diff.err"
+}
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 about_shown() { settled && ! cmp -s "$work/screen.rgb" "$work/empty.rgb"; }
 
-# start: the program in $work/run with Circle 1 on Black stored, past its About box.
+# start [ARGS...]: the program in $work/run with Circle 1 on Black stored,
+# past its About box; $past_about the time Return was pressed, in ms.
 start() {
     rm -rf "$work/run"
     mkdir -p "$work/run"
     printf '[KALDOVIR]\nBACKGROUND = hex:00 00 00 00\nPATTERN = hex:03 00 00 00\n' >"$work/run/kaldovir.ini"
     capture "$work/empty.rgb"
-    (cd "$work/run" && DISPLAY=$disp SDL_VIDEODRIVER=x11 exec "$kaldovir") 2>"$work/app.err" &
+    (cd "$work/run" && DISPLAY=$disp SDL_VIDEODRIVER=x11 exec "$kaldovir" "$@") 2>"$work/app.err" &
     app_pid=$!
     poll 20 about_shown || fail "the About box did not show"
+    past_about=$(now_ms)
     DISPLAY=$disp xdotool key Return
     expect circles
 }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
 quit_app() {
     DISPLAY=$disp xdotool key Escape
     poll 20 app_ended || fail "Esc did not end the program"
@@ -73,7 +84,7 @@ while "$kaldovir" --render "$work/probe.png" --size 8x8 --pattern "$patterns" 2>
     reference "pattern$patterns" 0 "$patterns"
     patterns=$((patterns + 1))
 done
-[ "$patterns" -ge 13 ] || fail "--pattern took only $patterns images"
+[ "$patterns" -ge 14 ] || fail "--pattern took only $patterns images"
 reference circles 0 3
 reference circles-grey 7 3
 reference circles-grey-white 7 3 1
@@ -94,7 +105,12 @@ done
 start
 for ((i = 1; i <= patterns; i++)); do
     DISPLAY=$disp xdotool key p
-    expect "pattern$(((3 + i) % patterns))"
+    shown=$(((3 + i) % patterns))
+    if [ "$shown" = "$motion" ]; then
+        poll 20 same_still "pattern$shown" || fail "Motion's still rows are not --render's: $(cat "$work/diff.err")"
+    else
+        expect "pattern$shown"
+    fi
 done
 DISPLAY=$disp xdotool key shift+b
 expect circles-grey
@@ -104,4 +120,20 @@ quit_app
 for line in 'BACKGROUND *= *hex:07 00 00 00' 'PATTERN *= *hex:03 00 00 00' 'LINECOLOUR *= *hex:01 00 00 00'; do
     grep -Eq "^$line" "$work/run/kaldovir.ini" || fail "profile: $(cat "$work/run/kaldovir.ini")"
 done
-echo "${W}x${H}x$depth: arrows move one pel, P shows each of the $patterns exported images, Shift+B and C too, choice stored"
+
+# --cycle 1: the next image no sooner than a second after the About box,
+# the one after no sooner than two (each seen up to a capture late); a key
+# stops it, and what it showed is not saved.
+start --cycle 1
+expect pattern4
+first=$(now_ms)
+[ $((first - past_about)) -ge 1000 ] || fail "the slideshow stepped after $((first - past_about)) ms"
+expect pattern5
+second=$(now_ms)
+[ $((second - past_about)) -ge 2000 ] || fail "the slideshow stepped twice in $((second - past_about)) ms"
+DISPLAY=$disp xdotool key x
+sleep 1.5  # longer than a step: the screen must not change
+expect pattern5
+quit_app
+grep -Eq '^PATTERN *= *hex:03 00 00 00' "$work/run/kaldovir.ini" || fail "the slideshow's image was saved"
+echo "${W}x${H}x$depth: arrows move one pel, P shows each of the $patterns exported images, Shift+B and C too, choice stored; --cycle 1 steps after $((first - past_about)) and $((second - past_about)) ms and stops at a key"

@@ -62,15 +62,25 @@ while (cd "$work" && "$kaldovir" --render probe.png --size 8x8 --pattern "$patte
     render "pattern$patterns" --pattern "$patterns"
     patterns=$((patterns + 1))
 done
-[ "$patterns" -ge 13 ] || fail "--pattern took only $patterns images"
+[ "$patterns" -gt "$motion" ] || fail "--pattern took only $patterns images"
 run_wayland
 poll 20 not_image scale1 $W $H HEADLESS-1 || fail "no About box"
 wkey Return
 poll 20 shows_render scale1 $W $H HEADLESS-1 || fail "the screen is not the image: $(head -3 "$work/diff.err")"
+# Motion's still rows: those --render draws too.
+still_as_render() {
+    shot "$work/screen.rgb" HEADLESS-1 && still_rows "$work/screen.rgb" "$work/screen-still.rgb" &&
+        still_rows "$work/$1.rgb" "$work/ref-still.rgb" &&
+        "$screen_diff" "$work/ref-still.rgb" "$work/screen-still.rgb" $W "$(still_height)" --depth 24 >"$work/diff.err"
+}
 for ((i = 1; i <= patterns; i++)); do
     wkey p
-    name="pattern$(((1 + i) % patterns))"
-    poll 20 shows_render "$name" $W $H HEADLESS-1 || fail "P: the screen is not $name: $(head -3 "$work/diff.err")"
+    shown=$(((1 + i) % patterns))
+    if [ "$shown" = "$motion" ]; then
+        poll 20 still_as_render "pattern$shown" || fail "P: Motion's still rows are not --render's: $(head -3 "$work/diff.err")"
+    else
+        poll 20 shows_render "pattern$shown" $W $H HEADLESS-1 || fail "P: the screen is not pattern$shown: $(head -3 "$work/diff.err")"
+    fi
 done
 wkey Escape
 expect_end 0

@@ -80,6 +80,20 @@ stop_server() {
 }
 server_gone() { ! kill -0 "$server_pid" 2>/dev/null; }
 
+# Motion (--pattern 14) moves by itself: against its still image only the
+# rows that do not move are compared, those above its bar and below it down
+# to its blocks, and those below the blocks.
+motion=14
+# still_rows IN OUT: those rows of a W x H raw RGB screen, one after another.
+still_rows() {
+    local cell=$((H / 64 > 1 ? H / 64 : 1))
+    local blocks=$((H - H / 4 - 2 * cell)) below=$((H - H / 4 + 2 * cell))
+    "$convert" -size "${W}x$H" -depth 8 "rgb:$1" \( -clone 0 -crop "${W}x1+0+0" \) \
+        \( -clone 0 -crop "${W}x$((blocks - H / 2))+0+$((H / 2))" \) \( -clone 0 -crop "${W}x$((H - below))+0+$below" \) \
+        -delete 0 -append +repage -depth 8 "rgb:$2"
+}
+still_height() { local cell=$((H / 64 > 1 ? H / 64 : 1)); echo $((1 + (H - H / 4 - 2 * cell - H / 2) + (H / 4 - 2 * cell))); }
+
 # capture FILE: the root window as raw 8-bit RGB, top row first.
 capture() { xwd -root -silent -display "$disp" | "$convert" xwd:- -depth 8 "rgb:$1"; }
 # The screen has settled when two captures in a row are equal.

@@ -21,25 +21,10 @@ bool OnCentredLine(LONG p, LONG len, LONG step) {
 
 // In doubled coordinates (pel x at 2x) relative to the centre: inside when
 // within half a pel of the radius d, on the circle when a 4-neighbour is not.
-bool InsideDoubled(int64_t X, int64_t Y, int64_t d) { return X * X + Y * Y <= d * d + 2 * d; }
+bool InsideDoubled(int64_t X, int64_t Y, int64_t d) { return X * X + Y * Y <= (d + 1) * (d + 1); }
 bool OnDoubledCircle(int64_t X, int64_t Y, int64_t d) {
     return InsideDoubled(X, Y, d) && (!InsideDoubled(X + 2, Y, d) || !InsideDoubled(X - 2, Y, d) ||
                                       !InsideDoubled(X, Y + 2, d) || !InsideDoubled(X, Y - 2, d));
-}
-
-// The size's patch for a screen, kept for the screen asked last (a model
-// is asked for every pel of one screen in turn).
-const Notice& SizeNotice(const Image& image) {
-    thread_local LONG cx = -1, cy = -1;
-    thread_local Notice notice;
-    if (cx != image.cx || cy != image.cy) {
-        cx = image.cx;
-        cy = image.cy;
-        notice = Notice(std::to_string(cx) + " x " + std::to_string(cy), LabelScale(cy));
-        notice.x = (cx - notice.cx) / 2;
-        notice.y = cy / 2 + 1;
-    }
-    return notice;
 }
 
 }  // namespace
@@ -47,7 +32,12 @@ const Notice& SizeNotice(const Image& image) {
 bool Geometry(const Image& image, LONG x, LONG y) {
     if (x >= image.cx || y >= image.cy) return false;
     const LONG shorter = std::min(image.cx, image.cy);
-    const Notice& notice = SizeNotice(image);
+    const Notice& notice = NoticeFor(image.cx, image.cy, 0, [&] {
+        Notice n(std::to_string(image.cx) + " x " + std::to_string(image.cy), LabelScale(image.cy));
+        n.x = (image.cx - n.cx) / 2;
+        n.y = image.cy / 2 + 1;
+        return n;
+    });
     if (notice.x >= 1 && notice.y + notice.cy <= image.cy - 1 && notice.Covers(x, y)) return notice.Ink(x, y);
 
     LONG step = (shorter - 1) / 2 / 8;

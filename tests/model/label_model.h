@@ -29,4 +29,21 @@ struct Notice {
     bool Ink(LONG px, LONG py) const { return LabelInk(text, k, px - x - 2 * k, py - y - 2 * k); }
 };
 
+// The notice a rule draws on a screen cx by cy for a value (a speed, a
+// count), made by make() only when one of them changed since the rule last
+// asked: a model is asked for every pel of one screen in turn, and a
+// notice's width is slow to measure.
+template <class Make>
+const Notice& NoticeFor(LONG cx, LONG cy, LONG value, Make make) {
+    thread_local LONG madeCx = -1, madeCy = -1, madeValue = -1;
+    thread_local Notice notice;
+    if (madeCx != cx || madeCy != cy || madeValue != value) {
+        madeCx = cx;
+        madeCy = cy;
+        madeValue = value;
+        notice = make();
+    }
+    return notice;
+}
+
 }  // namespace model

@@ -106,6 +106,8 @@ const PatternModel kPatterns[] = {
     {Geometry, true},
     {nullptr, false, Gamma},
     {nullptr, false, BroadcastBars},
+    {Flicker, true},
+    {Motion, true},
 };
 
 // The five colours, then grey at 50, 25 and 75 % of 255, rounded.
@@ -127,6 +129,23 @@ bool OnOutline(const Image& image, LONG x, LONG y) {
 }
 
 }  // namespace
+
+// The checkerboard in the phase shown (the other one has the pattern colour
+// where the first has the background), under one line on a clear patch in
+// the middle, where it fits inside the outline.
+bool Flicker(const Image& image, LONG x, LONG y) {
+    const LONG frames = image.flickerFrames > 0 ? image.flickerFrames : 1;
+    const Notice& notice = NoticeFor(image.cx, image.cy, frames, [&] {
+        Notice n("Flashing light: Space or Enter starts or stops it (" + std::to_string(frames) +
+                     (frames == 1 ? " frame" : " frames") + " a phase)",
+                 LabelScale(image.cy));
+        n.x = (image.cx - n.cx) / 2;
+        n.y = (image.cy - n.cy) / 2;
+        return n;
+    });
+    if (notice.x >= 1 && notice.y >= 1 && notice.Covers(x, y)) return notice.Ink(x, y);
+    return Checkerboard(image, x, y) != (image.flashing && image.phase == 1 && OnScreen(image, x, y));
+}
 
 uint32_t Contrasting(uint32_t rgb) {
     const double luma = 0.2126 * (rgb >> 16) + 0.7152 * ((rgb >> 8) & 0xFF) + 0.0722 * (rgb & 0xFF);

@@ -16,6 +16,12 @@ struct Image {
     LONG cx, cy;  // the screen
     LONG background, pattern;
     LONG lineColor = 0;  // 0 automatic, then white, black, red, green, blue
+    // The moving images: Motion's pels moved since frame 0 and its speed (0:
+    // the default, 8); Flicker flashing, its phase (0 or 1) and frames a
+    // phase (0: 1).
+    LONG moved = 0, speed = 0;
+    bool flashing = false;
+    LONG phase = 0, flickerFrames = 0;
 };
 
 // Canvas pel (x, y) for 0 <= x <= cx and 0 <= y <= cy, as 0xRRGGBB. The

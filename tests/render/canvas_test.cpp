@@ -85,5 +85,18 @@ TEST_F(CanvasTest, UnknownBackgroundIsNoneOfTheOfferedUnderBlackPattern) {
     }
 }
 
+// A damaged profile's line colour: the automatic rule, white on black and
+// black on the rest.
+TEST_F(CanvasTest, UnknownLineColourIsTheAutomaticOne) {
+    for (LONG lineColour : {6, -1, 0x7FFFFFFF}) {
+        record.lLineColor = lineColour;
+        Draw(64, 48, 2, 1);
+        EXPECT_EQ(At(0, 10), kBlack) << "line colour " << lineColour;
+        record.lLineColor = lineColour;
+        Draw(64, 48, 0, 1);
+        EXPECT_EQ(At(0, 10), kWhite) << "line colour " << lineColour;
+    }
+}
+
 }  // namespace
 }  // namespace render_test

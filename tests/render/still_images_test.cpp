@@ -1,7 +1,7 @@
-// Geometry, Gamma and Broadcast bars, the grey
-// backgrounds and the line colours: every pel against the screen model at
-// the common screen sizes and an odd one, at 24 and 16 bits a pel; and the
-// geometry's cells measured on the canvas itself.
+// Geometry, Gamma, Broadcast bars, Flicker and Motion (as they stand at a
+// frame), the grey backgrounds and the line colours: every pel against the
+// screen model at the common screen sizes and an odd one, at 24 and 16 bits
+// a pel; and the geometry's cells measured on the canvas itself.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -13,7 +13,17 @@
 namespace render_test {
 namespace {
 
-enum Image { kFine = 1, kCircles = 3, kLines = 5, kCheckerboard = 6, kGeometry = 10, kGamma, kBroadcastBars };
+enum Image {
+    kFine = 1,
+    kCircles = 3,
+    kLines = 5,
+    kCheckerboard = 6,
+    kGeometry = 10,
+    kGamma,
+    kBroadcastBars,
+    kFlicker,
+    kMotion
+};
 
 struct Screen {
     LONG cx, cy;
@@ -29,6 +39,11 @@ protected:
     void DrawOn(const Screen& s, const model::Image& image) {
         if (s.rgb565) pm::display::InstallHeadless(s.cx, s.cy, pm::PixelFormat::Rgb565);
         record.lLineColor = image.lineColor;
+        // the moving images as they stand at some frame (moved less than each mover's way across)
+        record.lMotionBar = record.lMotionBlocks = image.moved;
+        record.lMotionSpeed = image.speed;
+        record.fFlashing = image.flashing;
+        record.ulFlickerFrame = ULONG(image.phase);
         Draw(s.cx, s.cy, image.background, image.pattern);
     }
     void TearDown() override {
@@ -67,8 +82,14 @@ class StillPerScreen : public StillImage, public ::testing::WithParamInterface<S
 TEST_P(StillPerScreen, EveryPelAsModelled) {
     const Screen& s = GetParam();
     const model::Image images[] = {
-        {s.cx, s.cy, 0, kGeometry},           {s.cx, s.cy, 6, kGeometry, 3}, {s.cx, s.cy, 4, kGamma},
-        {s.cx, s.cy, 1, kBroadcastBars, 5}, {s.cx, s.cy, 7, kGeometry, 1},
+        {s.cx, s.cy, 0, kGeometry},
+        {s.cx, s.cy, 6, kGeometry, 3},
+        {s.cx, s.cy, 4, kGamma},
+        {s.cx, s.cy, 1, kBroadcastBars, 5},
+        {s.cx, s.cy, 7, kFlicker},
+        {s.cx, s.cy, 5, kFlicker, 1, 0, 0, true, 1},  // flashing, in its other phase
+        {s.cx, s.cy, 0, kMotion},
+        {s.cx, s.cy, 2, kMotion, 1, 300, 12},  // 300 pels on at 12 a frame
     };
     for (const model::Image& image : images) {
         SCOPED_TRACE(testing::Message() << "image " << image.pattern << " on background " << image.background
@@ -82,6 +103,22 @@ TEST_P(StillPerScreen, EveryPelAsModelled) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, StillPerScreen, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<Screen>& info) { return Name(info.param); });
+
+// Screens too small for what the images lay out: whatever is left of them,
+// as the model has it, and no fault.
+TEST_F(StillImage, TinyScreensAsModelled) {
+    const Screen screens[] = {{1, 1, false}, {2, 2, false}, {3, 1, false}, {1, 3, false}, {7, 5, false}, {33, 17, true}};
+    for (const Screen& s : screens)
+        for (LONG image : {kGeometry, kGamma, kBroadcastBars, kFlicker, kMotion}) {
+            SCOPED_TRACE(testing::Message() << Name(s) << ", image " << image);
+            const model::Image want{s.cx, s.cy, 1, image};
+            DrawOn(s, want);
+            ASSERT_FALSE(HasFatalFailure());
+            ExpectModel(want);
+            ASSERT_FALSE(HasFatalFailure());
+            pm::display::Install(nullptr);
+        }
+}
 
 // The lines of the geometry image in one direction: the columns (rows) in
 // the pattern colour over more than half the screen, which only full lines
@@ -144,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, GeometryPerScreen,
 // on a background where the automatic rule would give another.
 TEST_F(StillImage, LineColourDrawsEveryLinedImage) {
     for (LONG lineColour = 0; lineColour <= 5; ++lineColour)
-        for (LONG image : {kFine, kCircles, kLines, kCheckerboard, kGeometry}) {
+        for (LONG image : {kFine, kCircles, kLines, kCheckerboard, kGeometry, kFlicker}) {
             SCOPED_TRACE(testing::Message() << "image " << image << ", line colour " << lineColour);
             const model::Image want{320, 240, 2, image, lineColour};
             DrawOn({320, 240, false}, want);

@@ -137,6 +137,22 @@ public:
         return screen_.Clone();
     }
 
+    bool RequestFrame() override {
+        std::lock_guard lock(mutex_);
+        frameAsked_ = true;
+        return true;
+    }
+
+    bool StepFrame() override {
+        {
+            std::lock_guard lock(mutex_);
+            if (!frameAsked_) return false;
+            frameAsked_ = false;
+        }
+        Inject(Event{.kind = Event::Kind::Frame, .sequence = ++frames_});
+        return true;
+    }
+
     std::string Title() const override {
         std::lock_guard lock(mutex_);
         return title_;
@@ -176,6 +192,8 @@ private:
 
     std::string title_;
     bool minimized_ = false;
+    bool frameAsked_ = false;
+    uint64_t frames_ = 0;  // frames shown
 };
 
 }  // namespace

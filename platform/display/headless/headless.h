@@ -24,6 +24,10 @@ public:
     // The task-list title and the minimised state the platform last set.
     virtual std::string Title() const = 0;
     virtual bool Minimized() const = 0;
+    // The frame clock, stepped by hand: when a frame was asked for
+    // (RequestFrame), queues its Kind::Frame, the next of the count, and
+    // returns true; else false.
+    virtual bool StepFrame() = 0;
 };
 
 // Conveniences for tests and tools: a key pressed and released; a click at

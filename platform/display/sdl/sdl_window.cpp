@@ -41,7 +41,7 @@ bool FormatFromSdl(Uint32 sdlFormat, PixelFormat& format) {
 SdlWindow::SdlWindow(SDL_Window* window, std::unique_ptr<X11Link> x11, int monitor, LONG width, LONG height,
                      PixelFormat format, Verified verified)
     : window_(window), monitor_(monitor), width_(width), height_(height), format_(format), verified_(std::move(verified)),
-      x11_(std::move(x11)) {
+      x11_(std::move(x11)), frameClock_(X11FrameClock::Of(window)) {
     // The X events themselves, for RandR's news of the outputs.
     if (x11_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     if (x11_) shownOutput_.scale = x11_->DesktopScale();
@@ -52,7 +52,9 @@ SdlWindow::SdlWindow(SDL_Window* window, std::unique_ptr<X11Link> x11, int monit
 
 SdlWindow::~SdlWindow() {
     // Over a broken connection SDL would wait for ever: what it holds goes with the process.
+    if (frameClock_ && Lost()) frameClock_->Abandon();
     if (Lost()) return;
+    frameClock_.reset();  // while the connection is there
     // SDL hides a mapped window before destroying it and then waits, without
     // a limit, for an event saying it was unmapped; off the screen already,
     // it does not wait.
@@ -177,12 +179,14 @@ bool SdlWindow::NextEvent(Event& event) {
         pending_.pop_front();
         return true;
     }
+    if (FrameShown(event)) return true;
     if (!Lost()) {
         SDL_Event e;
         while (!Lost() && SDL_PollEvent(&e)) {
             if (Translate(e, event)) return true;
             if (!pending_.empty()) return NextEvent(event);
         }
+        if (FrameShown(event)) return true;  // read along with SDL's events
     }
     if (Lost() && !lostSaid_) {
         lostSaid_ = true;
@@ -207,6 +211,21 @@ void SdlWindow::WaitForInput(int timeoutMs) {
     pollfd connection{x11_->Fd(), POLLIN, 0};
     wait_.Wait({&connection, 1}, timeoutMs);
     if (connection.revents & (POLLIN | POLLHUP | POLLERR)) x11_->Read();
+}
+
+// X11 with Present: the window's next vertical blank, asked of the server
+// (the image presented last is in the server's screen by then).
+bool SdlWindow::RequestFrame() {
+    if (!frameClock_ || Lost()) return false;
+    frameClock_->Request();
+    return true;
+}
+
+bool SdlWindow::FrameShown(Event& event) {
+    uint64_t msc = 0;
+    if (!frameClock_ || Lost() || !frameClock_->TakeShown(&msc)) return false;
+    event = Event{.kind = Event::Kind::Frame, .sequence = msc};
+    return true;
 }
 
 bool SdlWindow::WaitEvent(Event& event, int timeoutMs) {

@@ -15,6 +15,7 @@
 #include "display/display.h"
 #include "display/host_wait.h"
 #include "display/sdl/sdl_x11.h"
+#include "display/sdl/x11_frames.h"
 
 namespace pm::display {
 
@@ -38,6 +39,7 @@ public:
 
     PelView BeginFrame(std::vector<RECTL>& damage) override;
     void Present(std::span<const RECTL> damage) override;
+    bool RequestFrame() override;
 
     bool WaitEvent(Event& event, int timeoutMs) override;
     void Wake() override { wait_.Wake(); }
@@ -57,6 +59,7 @@ public:
 private:
     bool Lost() const { return x11_ && x11_->Lost(); }
     bool NextEvent(Event& event);
+    bool FrameShown(Event& event);
     void WaitForInput(int timeoutMs);
     SDL_Surface* Target();
     void ShowAll();
@@ -76,6 +79,7 @@ private:
     const Verified verified_;
     std::unique_ptr<X11Link> x11_;
     ShownAs shownOutput_;
+    std::unique_ptr<X11FrameClock> frameClock_;  // null without X11's Present
     HostWait wait_;
     SDL_Surface* shown_ = nullptr;  // the window surface composed into last
     std::vector<SDL_Rect> rects_;

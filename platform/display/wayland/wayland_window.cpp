@@ -345,6 +345,7 @@ bool WaylandWindow::WaitUntil(Clock::time_point deadline, bool (WaylandWindow::*
 bool WaylandWindow::WaitEvent(Event& event, int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (bool looked = false;; looked = true) {
+        if (FrameShown(event)) return true;
         if (!pending_.empty()) {
             event = pending_.front();
             pending_.pop_front();
@@ -424,6 +425,28 @@ void WaylandWindow::Present(std::span<const RECTL> damage) {
     frames_.Shown();
     current_ = nullptr;
     Flush();
+}
+
+// The frame callback of the frame presented last; with none waiting (nothing
+// presented since the last one was done), one for the next refresh, which an
+// empty commit asks for.
+bool WaylandWindow::RequestFrame() {
+    if (lost_) return false;
+    frameWanted_ = true;
+    if (!frameCallback_) {
+        frameCallback_ = wl_surface_frame(surface_);
+        wl_callback_add_listener(frameCallback_, &kDoneListener, &frameCallback_);
+        wl_surface_commit(surface_);
+        Flush();
+    }
+    return true;
+}
+
+bool WaylandWindow::FrameShown(Event& event) {
+    if (!frameWanted_ || frameCallback_ || lost_) return false;
+    frameWanted_ = false;
+    event = Event{.kind = Event::Kind::Frame, .sequence = ++framesShown_};
+    return true;
 }
 
 // Taken: a round trip, after which the compositor holds the commit. Shown:

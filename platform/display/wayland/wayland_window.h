@@ -56,6 +56,7 @@ public:
     PelView BeginFrame(std::vector<RECTL>& damage) override;
     void Present(std::span<const RECTL> damage) override;
     void Sync(Until until) override;
+    bool RequestFrame() override;
 
     bool WaitEvent(Event& event, int timeoutMs) override;
     void Wake() override { wait_.Wake(); }
@@ -76,6 +77,7 @@ private:
     bool BufferFree() const { return frames_.AnyFree(); }
     bool FrameUsed() const { return !frameCallback_; }
     bool RequestsHandled() const { return !syncCallback_; }
+    bool FrameShown(Event& event);
     void Flush();
     ScaleFacts Facts() const;
     void Follow();
@@ -107,6 +109,8 @@ private:
     bool starved_ = false;          // a frame was dropped for want of a free buffer
     wl_callback* frameCallback_ = nullptr;  // the last frame presented, until the compositor has drawn it
     wl_callback* syncCallback_ = nullptr;   // until the compositor has handled the requests before it
+    bool frameWanted_ = false;              // RequestFrame: a Kind::Frame once frameCallback_ is done
+    uint64_t framesShown_ = 0;
 
     // Where the output is turned, frames are composed upright here and
     // copied turned into the buffer (what it missed too: turnedDamage_).
