@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace pm::display {
 namespace {
@@ -35,6 +36,31 @@ TEST(OutputTransform, ScaleAndOneLineForWhatIsNotOneToOne) {
         const OutputTransform o{"DP-1", 0, 0, 1024, 768, c.matrix};
         EXPECT_EQ(ScaleText(o), c.scale) << c.what;
         EXPECT_EQ(TransformWarning(o), c.said) << c.what;
+    }
+}
+
+// SDL names a display after its monitor where the EDID names one; RandR's
+// output is found by its corner then. Two X screens both have outputs at
+// (0, 0): there the name tells them apart.
+TEST(OutputTransform, OutputFoundByNameAndCorner) {
+    const std::vector<OutputTransform> outputs = {
+        {"HDMI-1", 0, 0, 1920, 1080}, {"DP-1", 1920, 0, 1024, 768}, {"DP-2", 0, 0, 800, 600}};
+    struct Case {
+        const char* name;
+        int x, y;
+        std::string found;  // empty: none
+    };
+    const Case cases[] = {
+        {"DP-1", 1920, 0, "DP-1"},
+        {"DP-2", 0, 0, "DP-2"},
+        {"HDMI-1", 0, 0, "HDMI-1"},
+        {"DELL U2415", 1920, 0, "DP-1"},
+        {"DELL U2415", 0, 0, "HDMI-1"},
+        {"DP-1", 1000, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const OutputTransform* o = OutputCalled(outputs, c.name, c.x, c.y);
+        EXPECT_EQ(o ? o->output : "", c.found) << c.name << " at " << c.x;
     }
 }
 

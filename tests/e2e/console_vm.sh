@@ -10,6 +10,11 @@
 #                              output in $work/guest.out, its status returned
 #   vmkey KEY...               keys pressed together and released, as QMP names them
 #   vmshot FILE                the guest's screen as raw 8-bit RGB
+#   expect_end STATUS          the program in the guest ended so (saying
+#                              nothing where 0), what it said in $work/guest.out
+#   expect_saved B P           the profile it left holds background B and pattern P
+#   fail MESSAGE               says it in $context with the run's files, and
+#                              the tail of the guest's file $guest_log where set
 # The guest's serial console goes to $work/serial.log; commands reach its
 # second serial port through a FIFO; the monitor is $work/qmp.sock.
 
@@ -18,11 +23,33 @@ kernel_cache=$build/tests/e2e/console-kernel
 vm_pid=""
 guest_seq=0
 
+guest_log=""
+fail() {
+    echo "FAIL ($context): $*" >&2
+    for f in "$work"/*.err "$work/guest.out" "$work/serial.log"; do
+        [ -s "$f" ] && { echo "--- $f"; tail -20 "$f"; } >&2
+    done
+    if [ -n "$guest_log" ] && [ -n "$vm_pid" ] && kill -0 "$vm_pid" 2>/dev/null; then
+        local log=$guest_log
+        guest_log=""  # asked once: a guest that does not answer fails again
+        guest sh "tail -20 $log" && { echo "--- $log in the guest"; cat "$work/guest.out"; } >&2
+    fi
+    exit 1
+}
+
 stop_vm() {
     if [ -n "$vm_pid" ] && kill "$vm_pid" 2>/dev/null; then wait "$vm_pid" 2>/dev/null || true; fi
     vm_pid=""
 }
 trap 'stop_vm; rm -rf "$work"' EXIT
+
+# The test is skipped without a kernel to boot (where tools may be missing).
+need_kernel() {
+    fetch_kernel && return 0
+    [ "${KALDOVIR_REQUIRE_E2E_TOOLS:-0}" = 1 ] && fail "no Debian kernel to boot"
+    echo "SKIPPED: no Debian kernel to boot (apt-get download linux-image-amd64 failed)"
+    exit 77
+}
 
 # The kernel and the modules of the display devices, unpacked once into the
 # build tree from the Debian package linux-image-amd64 names; several runs
@@ -89,6 +116,9 @@ copy_with_libraries() {
 #   text LINE              writes LINE on tty1
 #   typed                  a line read from tty1 as a shell would read it,
 #                          once tty1 is open saying "reading N"
+#   sh LINE                LINE run by the shell, as root
+#   bg LINE                LINE run by the shell in the background, as root,
+#                          in place of the program: end waits for it
 guest_init() {
     cat <<'INIT'
 #!/bin/busybox sh
@@ -132,6 +162,11 @@ while read -r n cmd a b <&3; do
         signal) kill -"$a" $(pidof kaldovir) || status=$? ;;
         profile) cat .config/kaldovir/kaldovir.ini >/tmp/out 2>&1 || status=$? ;;
         text) echo "$a $b" >/dev/tty1 ;;
+        sh) sh -c "$a $b" >/tmp/out 2>&1 || status=$? ;;
+        bg)
+            : >/tmp/app.err
+            (sh -c "$a $b" 2>/tmp/app.err; exit $?) &
+            pid=$! ;;
         typed) { echo "reading $n"; read -r line; } </dev/tty1; echo "$line" >/tmp/out ;;
     esac
     sed "s/^/$n: /" /tmp/out
@@ -140,7 +175,8 @@ done
 INIT
 }
 
-# make_initramfs FILE MODULE...: the guest's root as a newc archive.
+# make_initramfs FILE MODULE...: the guest's root as a newc archive. A test
+# that needs more in it defines guest_extras, which is called with the root.
 make_initramfs() {
     local out=$1 root="$work/root" loaded=""
     shift
@@ -166,6 +202,7 @@ make_initramfs() {
         mkdir -p "$root/lib/modules/$(dirname "$m")"
         cp "$kernel_cache/modules/$m" "$root/lib/modules/$m"
     done <"$root/modules.list"
+    if declare -F guest_extras >/dev/null; then guest_extras "$root" || return 1; fi
     guest_init >"$root/init"
     chmod 755 "$root/init"
     (cd "$root" && find . | busybox cpio -o -H newc 2>/dev/null) >"$out"
@@ -223,4 +260,16 @@ vmshot() {
     rm -f "$work/shot.ppm"
     "$qmp" "$work/qmp.sock" "{\"execute\":\"screendump\",\"arguments\":{\"filename\":\"$work/shot.ppm\"}}" \
         >/dev/null && "$convert" "$work/shot.ppm" -depth 8 "rgb:$1"
+}
+
+expect_end() {
+    local status=0
+    guest end || status=$?
+    [ "$status" = "$1" ] || fail "exit status $status, expected $1"
+    [ ! -s "$work/guest.out" ] || [ "$1" != 0 ] || fail "it said: $(cat "$work/guest.out")"
+}
+expect_saved() {
+    guest profile || fail "no profile: $(cat "$work/guest.out")"
+    grep -Eiq "^BACKGROUND *= *hex:0$1 00 00 00" "$work/guest.out" &&
+        grep -Eiq "^PATTERN *= *hex:0$2 00 00 00" "$work/guest.out" || fail "the profile: $(cat "$work/guest.out")"
 }

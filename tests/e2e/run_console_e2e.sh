@@ -26,19 +26,8 @@ model_diff=$build/tests/e2e/model_diff
 . "$here/xvfb_lib.sh"
 . "$here/console_vm.sh"
 context="$device ${W}x$H"
-fail() {
-    echo "FAIL ($context): $*" >&2
-    for f in "$work"/*.err "$work/guest.out" "$work/serial.log"; do
-        [ -s "$f" ] && { echo "--- $f"; tail -20 "$f"; } >&2
-    done
-    exit 1
-}
 
-fetch_kernel || {
-    [ "${KALDOVIR_REQUIRE_E2E_TOOLS:-0}" = 1 ] && fail "no Debian kernel to boot"
-    echo "SKIPPED: no Debian kernel to boot (apt-get download linux-image-amd64 failed)"
-    exit 77
-}
+need_kernel
 
 # The screen equals the model's expectation (model_diff's words).
 shows_model() { vmshot "$work/screen.rgb" && "$model_diff" "$work/screen.rgb" "$W" "$H" 24 "$@" >"$work/model.err"; }
@@ -53,18 +42,6 @@ render() {  # render NAME B P: the host's --render at the screen's size, as raw 
     "$convert" "$work/$1.png" -depth 8 "rgb:$work/$1.rgb"
 }
 redrawn() { vmshot "$work/console.rgb" && ! cmp -s "$work/before.rgb" "$work/console.rgb"; }
-# The program's end in the guest: its status, and nothing said.
-expect_end() {
-    local status=0
-    guest end || status=$?
-    [ "$status" = "$1" ] || fail "exit status $status, expected $1"
-    [ ! -s "$work/guest.out" ] || [ "$1" != 0 ] || fail "it said: $(cat "$work/guest.out")"
-}
-expect_saved() {
-    guest profile || fail "no profile: $(cat "$work/guest.out")"
-    grep -Eq "^BACKGROUND *= *hex:0$1 00 00 00" "$work/guest.out" && grep -Eq "^PATTERN *= *hex:0$2 00 00 00" "$work/guest.out" ||
-        fail "the profile: $(cat "$work/guest.out")"
-}
 # After the program the console draws its text again (grey on black, where
 # the image was green) and its keyboard types lines into the terminal.
 expect_console_back() {

@@ -21,6 +21,17 @@ bool Identity(const OutputTransform& o) { return o.matrix == OutputTransform{}.m
 
 }  // namespace
 
+const OutputTransform* OutputCalled(const std::vector<OutputTransform>& outputs, const std::string& name, int x,
+                                    int y) {
+    const OutputTransform* there = nullptr;
+    for (const OutputTransform& o : outputs) {
+        if (o.x != x || o.y != y) continue;
+        if (o.output == name) return &o;
+        if (!there) there = &o;
+    }
+    return there;
+}
+
 std::string ScaleText(const OutputTransform& o) {
     if (Identity(o)) return "1";
     if (!PlainScale(o.matrix)) return "transformed";

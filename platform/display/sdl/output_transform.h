@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace pm::display {
 
@@ -19,6 +20,13 @@ struct OutputTransform {
     // rotated output still shows each pel on one pixel.
     unsigned rotation = 1;
 };
+
+// The output RandR shows at (x, y) of a screen, of those given: the one
+// named so where there is one (every screen's outputs begin at (0, 0)),
+// else the first there (SDL names a display after its monitor's EDID where
+// it has one, not after the output); null where none is.
+const OutputTransform* OutputCalled(const std::vector<OutputTransform>& outputs, const std::string& name, int x,
+                                    int y);
 
 // How the output scales the screen, for a list: "1", "2x2", "1.25x1.25",
 // or "transformed" for a matrix that is more than a scale.

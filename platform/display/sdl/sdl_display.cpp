@@ -223,8 +223,8 @@ bool NamesVirtualDriver(const char* drivers) {
 Result<std::vector<host::Monitor>> ListSdlMonitors(const std::string& drivers, bool allowVirtual) {
     if (auto started = InitVideo(drivers, allowVirtual); !started) return started.Error();
     std::vector<host::Monitor> monitors;
-    // On X11, RandR tells how each output shows the screen (SDL names the
-    // displays after the outputs).
+    // On X11, RandR tells how each output shows the screen, and its name,
+    // which xrandr and the program's warnings use.
     const std::string via = SDL_GetCurrentVideoDriver();
     const std::vector<OutputTransform> outputs = via == "x11" ? RandrOutputs() : std::vector<OutputTransform>{};
     for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
@@ -232,12 +232,14 @@ Result<std::vector<host::Monitor>> ListSdlMonitors(const std::string& drivers, b
         SDL_DisplayMode mode{};
         SDL_GetDisplayBounds(i, &b);
         SDL_GetDesktopDisplayMode(i, &mode);
-        const std::string name = SDL_GetDisplayName(i) ? SDL_GetDisplayName(i) : "";
+        std::string name = SDL_GetDisplayName(i) ? SDL_GetDisplayName(i) : "";
         char scale[16] = "1";
         if (b.w > 0 && b.w != mode.w) std::snprintf(scale, sizeof scale, "%.3g", double(mode.w) / b.w);
         std::string shown = scale;
-        for (const OutputTransform& o : outputs)
-            if (o.output == name && o.x == b.x && o.y == b.y && ScaleText(o) != "1") shown = ScaleText(o);
+        if (const OutputTransform* o = OutputCalled(outputs, name, b.x, b.y)) {
+            name = o->output;
+            if (ScaleText(*o) != "1") shown = ScaleText(*o);
+        }
         monitors.push_back(host::Monitor{name, b.x, b.y, mode.w, mode.h, shown, via, {}});
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

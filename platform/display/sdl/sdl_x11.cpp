@@ -151,12 +151,10 @@ std::vector<OutputTransform> RandrOutputs() {
 bool X11Link::OutputAt(int x, int y, OutputTransform* out) const {
     XWindowAttributes a;
     if (lost_ || !XGetWindowAttributes(display_, window_, &a)) return false;
-    for (const OutputTransform& o : RandrOutputs(display_, a.root))
-        if (o.x == x && o.y == y) {
-            *out = o;
-            return true;
-        }
-    return false;
+    const std::vector<OutputTransform> outputs = RandrOutputs(display_, a.root);
+    const OutputTransform* there = OutputCalled(outputs, {}, x, y);
+    if (there) *out = *there;
+    return there != nullptr;
 }
 
 bool X11Link::OutputsChanged(const XEvent& event) const {
