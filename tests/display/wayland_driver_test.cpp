@@ -26,7 +26,7 @@ constexpr uint32_t kCurrent = WL_OUTPUT_MODE_CURRENT, kPreferred = WL_OUTPUT_MOD
 std::unique_ptr<Display> Open(Compositor& c) {
     c.OfferConnection();
     std::vector<std::string> warnings;
-    auto d = OpenWayland(0, &warnings);
+    auto d = OpenWayland(0, "kaldovir", &warnings);
     EXPECT_TRUE(d) << d.Error().message;
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     return d ? std::move(*d) : nullptr;
