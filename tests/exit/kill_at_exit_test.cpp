@@ -42,10 +42,11 @@ void PutOld(const fs::path& dir) {
 }
 
 // The program in dir, choosing the new settings; back once it pressed Esc,
-// or with pid 0 when it did not get there.
+// or with pid 0 and how it ended when it did not get there.
 struct Child {
     pid_t pid = 0;
     Clock::time_point esc;
+    std::string failed;
 };
 
 Child StartAndPressEsc(const fs::path& dir) {
@@ -59,7 +60,7 @@ Child StartAndPressEsc(const fs::path& dir) {
         _exit(127);
     }
     ::close(out[1]);
-    Child child{pid, {}};
+    Child child{pid, {}, {}};
     std::string said;
     char buf[16];
     pollfd p{out[0], POLLIN, 0};
@@ -72,8 +73,12 @@ Child StartAndPressEsc(const fs::path& dir) {
     ::close(out[0]);
     if (said.find("esc\n") == std::string::npos) {
         ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
         child.pid = 0;
+        child.failed = "the program did not reach Esc: " +
+                       (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                                          : "signal " + std::to_string(WTERMSIG(status)));
     }
     return child;
 }
@@ -123,7 +128,7 @@ TEST_F(KillAtExit, TheFileIsAlwaysTheOldOrTheNewOne) {
                 PutOld(dir);
                 Child c = StartAndPressEsc(dir);
                 if (c.pid == 0) {
-                    ++others[w];
+                    if (others[w]++ == 0) firstOther[w] = c.failed;
                     continue;
                 }
                 std::this_thread::sleep_until(c.esc + std::chrono::microseconds(after(random)));
