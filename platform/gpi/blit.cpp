@@ -105,6 +105,37 @@ void Copy(Surface& dst, const RECTL& dclip, int64_t tx, int64_t ty, const Surfac
     }
 }
 
+// Row y of v from source row syy: each pel the one of its column, as it is.
+template <typename Pel>
+void GatherRow(Pel* to, const Pel* from, const std::vector<int64_t>& columns) {
+    for (size_t i = 0; i < columns.size(); ++i) to[i] = from[columns[i]];
+}
+
+// The stretch of a plain copy between two surfaces of one format, every
+// target column with a source column: a row gathered once for each source
+// row and copied to the target rows after it that take the same one.
+void StretchCopy(Surface& dst, const RECTL& v, const Surface& src, const std::vector<int64_t>& columns, FloorSteps sys,
+                 int64_t sy0, const RECTL& sclip) {
+    const size_t bpp = size_t(BytesPerPel(dst.Format())), off = size_t(v.xLeft) * bpp, bytes = columns.size() * bpp;
+    const uint8_t* last = nullptr;  // the target row gathered from source row `lastSource`
+    int64_t lastSource = -1;
+    for (int32_t y = v.yBottom; y < v.yTop; ++y, sys.Next()) {
+        const int64_t syy = sy0 + int64_t(sys.Value());
+        if (syy < sclip.yBottom || syy >= sclip.yTop) continue;
+        uint8_t* d = dst.Row(y) + off;
+        if (last && syy == lastSource) {
+            std::memcpy(d, last, bytes);
+            continue;
+        }
+        if (bpp == 4)
+            GatherRow(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(src.Row(int32_t(syy))), columns);
+        else
+            GatherRow(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(src.Row(int32_t(syy))), columns);
+        last = d;
+        lastSource = syy;
+    }
+}
+
 // Nearest-neighbour stretch of the source rectangle [sx0, sx1) x [sy0, sy1)
 // onto the target one: target pel t of a side of n pels takes source pel
 // floor((2t + 1) m / 2n) of the source side of m pels.
@@ -120,6 +151,11 @@ void Stretch(Surface& dst, const RECTL& dclip, int64_t tx0, int64_t ty0, int64_t
         columns.push_back(sxx >= sclip.xLeft && sxx < sclip.xRight ? sxx : -1);
     }
     const PixelFormat df = dst.Format(), sf = src.Format();
+    if (rop == ROP_SRCCOPY && df == sf && &dst != &src &&
+        std::find(columns.begin(), columns.end(), -1) == columns.end()) {
+        StretchCopy(dst, v, src, columns, FloorSteps(uint64_t(v.yBottom - ty0), 2 * sh, sh, 2 * th), sy0, sclip);
+        return;
+    }
     const uint32_t white = PelFromRgb(df, 0xFFFFFF);
     FloorSteps sys(uint64_t(v.yBottom - ty0), 2 * sh, sh, 2 * th);
     for (int32_t y = v.yBottom; y < v.yTop; ++y, sys.Next()) {

@@ -156,6 +156,44 @@ TEST(BitBlt, StretchAndRasterOperations) {
     EXPECT_EQ(GpiBitBlt(dst.hps, dst.hbm, 3, std::vector<POINTL>(3).data(), ROP_SRCCOPY, 0), GPI_ERROR);
 }
 
+// Each target pel t of a side of n takes source pel floor((2t + 1) m / 2n)
+// of a side of m: enlarged (rows repeat), shrunk, by ratios that are not
+// whole, with the target cut by its bitmap's edge, in both deep formats.
+TEST(BitBlt, StretchTakesTheNearestSourcePel) {
+    struct Case {
+        LONG tx0, ty0, tx1, ty1, sx0, sy0, sx1, sy1;
+    };
+    const Case cases[] = {
+        {0, 0, 23, 17, 0, 0, 7, 5},     // up by 23/7 and 17/5
+        {1, 2, 6, 5, 0, 0, 16, 11},     // down
+        {-3, -4, 20, 30, 2, 1, 9, 12},  // cut below, left and above
+        {0, 0, 24, 3, 0, 0, 12, 1},     // one source row to three target rows
+    };
+    for (USHORT bits : {USHORT(16), USHORT(32)})
+        for (const Case& k : cases) {
+            Canvas src(16, 12, bits), dst(24, 20, bits);
+            GpiCreateLogColorTable(src.hps, 0, LCOLF_RGB, 0, 0, nullptr);
+            for (LONG y = 0; y < src.cy; ++y)
+                for (LONG x = 0; x < src.cx; ++x) {  // apart in 5-6-5 bits too
+                    GpiSetColor(src.hps, (x * 16 << 16) | (y * 20 << 8));
+                    POINTL p = {x, y};
+                    GpiSetPel(src.hps, &p);
+                }
+            dst.Clear(CLR_BLUE);
+            ASSERT_EQ(Blit(dst, src, {{k.tx0, k.ty0}, {k.tx1, k.ty1}, {k.sx0, k.sy0}, {k.sx1, k.sy1}}), GPI_OK);
+            auto from = [](LONG t, LONG t0, LONG t1, LONG s0, LONG s1) {
+                return s0 + (2 * (t - t0) + 1) * (s1 - s0) / (2 * (t1 - t0));
+            };
+            for (LONG y = 0; y < dst.cy; ++y)
+                for (LONG x = 0; x < dst.cx; ++x) {
+                    const bool inside = x >= k.tx0 && x < k.tx1 && y >= k.ty0 && y < k.ty1;
+                    const LONG want = inside ? src.At(from(x, k.tx0, k.tx1, k.sx0, k.sx1), from(y, k.ty0, k.ty1, k.sy0, k.sy1))
+                                             : 0x0000FF;
+                    ASSERT_EQ(dst.At(x, y), want) << bits << " bits, case " << (&k - cases) << ", at " << x << "," << y;
+                }
+        }
+}
+
 TEST(Blend, CoverageInTheCurrentColourForBothFormats) {
     for (USHORT bits : {USHORT(16), USHORT(32)}) {
         Canvas c(4, 3, bits);
