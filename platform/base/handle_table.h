@@ -55,6 +55,18 @@ public:
         return s ? s->object : nullptr;
     }
 
+    // Calls f(object) under the table's lock, for a live handle, and says
+    // whether there was one: a share of the object costs more than a short
+    // change to it. f must not use the table.
+    template <typename F>
+    bool With(ULONG handle, F&& f) const {
+        std::lock_guard lock(mutex_);
+        const Slot* s = Find(handle);
+        if (!s) return false;
+        f(*s->object);
+        return true;
+    }
+
     // Takes the object out; the handle turns stale at once.
     std::shared_ptr<T> Remove(ULONG handle) {
         std::lock_guard lock(mutex_);

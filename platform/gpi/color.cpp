@@ -65,14 +65,13 @@ using pm::gpi::FindPs;
 using pm::gpi::Ps;
 
 BOOL GpiSetColor(HPS hps, LONG lColor) {
-    auto ps = FindPs(hps);
-    if (!ps) return FALSE;
-    if (!pm::gpi::ValidColor(*ps, lColor)) {
-        SetLastError(PMERR_INV_COLOR_ATTR);
+    bool valid = false;
+    if (!pm::gpi::WithPs(hps, [&](Ps& ps) {
+            if ((valid = pm::gpi::ValidColor(ps, lColor))) ps.color = lColor;
+        }))
         return FALSE;
-    }
-    ps->color = lColor;
-    return TRUE;
+    if (!valid) SetLastError(PMERR_INV_COLOR_ATTR);
+    return valid;
 }
 
 LONG GpiQueryColor(HPS hps) {

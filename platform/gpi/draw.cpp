@@ -29,10 +29,12 @@ void EmitBox(const Ps& ps, const Target& t, int64_t xa, int64_t ya, int64_t xb, 
 }  // namespace
 
 BOOL GpiMove(HPS hps, PPOINTL pptlPoint) {
-    auto ps = SpaceWithPoint(hps, pptlPoint);
-    if (!ps) return FALSE;
-    ps->position = *pptlPoint;
-    return TRUE;
+    if (!WithPs(hps, [&](Ps& ps) {
+            if (pptlPoint) ps.position = *pptlPoint;
+        }))
+        return FALSE;
+    if (!pptlPoint) SetLastError(PMERR_INVALID_PARAMETERS);
+    return pptlPoint != nullptr;
 }
 
 BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptlPoint) {

@@ -39,14 +39,14 @@ std::shared_ptr<Bitmap> FindBitmap(HBITMAP hbm) {
 Target TargetOf(const Ps& ps) {
     Target t;
     if (ps.window) {
-        t.surface = ps.window;
+        t.window = ps.window;
+        t.surface = t.window.get();
         t.clip = Intersect(ps.clip, BoundsOf(*ps.window));
         t.dx = ps.origin.x;
         t.dy = ps.origin.y;
-    } else if (auto bm = Bitmaps().Get(ps.bitmap)) {
-        t.surface = std::shared_ptr<Surface>(bm, bm->surface.get());  // owned through the bitmap
-        t.bitmap = bm;
-        t.clip = BoundsOf(*bm->surface);
+    } else if ((t.bitmap = Bitmaps().Get(ps.bitmap))) {
+        t.surface = t.bitmap->surface.get();
+        t.clip = BoundsOf(*t.surface);
     }
     return t;
 }

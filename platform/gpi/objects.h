@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/handle_table.h"
+#include "base/last_error.h"
 #include "base/surface.h"
 #include "gpi/raster.h"
 #include "pm.h"
@@ -51,12 +52,23 @@ HandleTable<Bitmap>& Bitmaps();
 std::shared_ptr<Dc> FindDc(HDC hdc);
 std::shared_ptr<Ps> FindPs(HPS hps);
 std::shared_ptr<Bitmap> FindBitmap(HBITMAP hbm);
+// f(space) for a short change that draws nothing (HandleTable::With); false
+// with PMERR_INVALID_HPS set when there is no such space.
+template <typename F>
+bool WithPs(HPS hps, F&& f) {
+    if (Spaces().With(hps, f)) return true;
+    SetLastError(PMERR_INVALID_HPS);
+    return false;
+}
 
 // Where a space draws: surface (null while a memory space has no bitmap),
 // the visible part and the shift from space to surface coordinates.
+// The surface is held through the bitmap or the window's share of it, so a
+// target costs one share where a call draws once and goes.
 struct Target {
-    std::shared_ptr<Surface> surface;
+    Surface* surface = nullptr;
     std::shared_ptr<Bitmap> bitmap;
+    std::shared_ptr<Surface> window;
     RECTL clip{0, 0, 0, 0};
     int64_t dx = 0, dy = 0;
 };

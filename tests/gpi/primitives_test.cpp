@@ -209,12 +209,17 @@ TEST(Handles, StaleAndWrongTypeAreRefused) {
         EXPECT_EQ(ERRORIDERROR(pm::TakeLastError()), PMERR_INVALID_HBITMAP);
         EXPECT_FALSE(GpiDeleteBitmap(c.hbm));  // still selected
         EXPECT_EQ(ERRORIDERROR(pm::TakeLastError()), PMERR_BITMAP_IS_SELECTED);
+        EXPECT_FALSE(GpiMove(c.hps, nullptr));
+        EXPECT_EQ(ERRORIDERROR(pm::TakeLastError()), PMERR_INVALID_PARAMETERS);
     }
     POINTL p = {1, 1};
     pm::TakeLastError();
     EXPECT_EQ(GpiLine(stale, &p), GPI_ERROR);
     EXPECT_EQ(ERRORIDERROR(pm::TakeLastError()), PMERR_INVALID_HPS);
     EXPECT_FALSE(GpiSetColor(stale, CLR_RED));
+    EXPECT_EQ(ERRORIDERROR(pm::TakeLastError()), PMERR_INVALID_HPS);
+    EXPECT_FALSE(GpiMove(stale, &p));
+    EXPECT_EQ(ERRORIDERROR(pm::TakeLastError()), PMERR_INVALID_HPS);
     EXPECT_EQ(GpiQueryPel(stale, &p), CLR_ERROR);
     EXPECT_FALSE(GpiDestroyPS(stale));
     EXPECT_FALSE(GpiDeleteBitmap(hbm));
