@@ -45,6 +45,7 @@ static const BARROW abr[4] = {
 
 typedef struct _BARGEOMETRY {
     LONG xMiddle, cxMiddle;  // where the middle begins, and its width
+    LONG axSixth[43];        // where each sixth of a bar begins, and the middle's end
 } BARGEOMETRY;
 
 static BARGEOMETRY BarGeometry(void) {
@@ -52,10 +53,11 @@ static BARGEOMETRY BarGeometry(void) {
     BARGEOMETRY g;
     g.xMiddle = PartStart(1, 8, cx);
     g.cxMiddle = PartStart(7, 8, cx) - g.xMiddle;
+    for (LONG i = 0; i <= 42; ++i) g.axSixth[i] = g.xMiddle + PartStart(i, 42, g.cxMiddle);
     return g;
 }
 
-static LONG PartX(const BARGEOMETRY* pg, LONG lSixths) { return pg->xMiddle + PartStart(lSixths, 42, pg->cxMiddle); }
+static LONG PartX(const BARGEOMETRY* pg, LONG lSixths) { return pg->axSixth[lSixths]; }
 
 // Ramp column j of cx has level 16 + j * 220 / cx: 16 to 235 in equal steps.
 static LONG RampLevel(LONG j, LONG cx) { return 16 + j * 220 / cx; }
@@ -67,17 +69,18 @@ static const BARROW* RowAt(LONG y) {
     return &abr[3];
 }
 
-static LONG BroadcastRgbAt(LONG x, LONG y, const VOID*) {
+// pv: the BARGEOMETRY, worked out once for the outline's thousands of pels.
+static LONG BroadcastRgbAt(LONG x, LONG y, const VOID* pv) {
     const BARROW* prow = RowAt(y);
-    BARGEOMETRY g = BarGeometry();
-    if (x < g.xMiddle) return prow->lLeftPanel;
-    if (x >= g.xMiddle + g.cxMiddle) return prow->lRightPanel;
+    const BARGEOMETRY* pg = static_cast<const BARGEOMETRY*>(pv);
+    if (x < pg->xMiddle) return prow->lLeftPanel;
+    if (x >= pg->xMiddle + pg->cxMiddle) return prow->lRightPanel;
     LONG lStart = 0;
     for (const BARPART* ppart = prow->ppart;; lStart = ppart++->lEnd)
-        if (x < PartX(&g, ppart->lEnd)) {
+        if (x < PartX(pg, ppart->lEnd)) {
             if (ppart->lRgb != RAMP) return ppart->lRgb;
-            LONG x0 = PartX(&g, lStart);
-            return RampLevel(x - x0, PartX(&g, ppart->lEnd) - x0) * 0x010101;
+            LONG x0 = PartX(pg, lStart);
+            return RampLevel(x - x0, PartX(pg, ppart->lEnd) - x0) * 0x010101;
         }
 }
 
@@ -117,5 +120,5 @@ LONG MakeBroadcastBars(void) {
         }
     }
     UseIndexColors(hps);
-    return DrawContrastOutline(BroadcastRgbAt, nullptr);
+    return DrawContrastOutline(BroadcastRgbAt, &g);
 }

@@ -61,16 +61,30 @@ static LONG StripHeight(HPS hps, LONG k) { return TextHeight(hps) > 0 ? k * Text
 static BOOL FullRow(LONG y) { return (pPrgData->cyScreen - 1 - y) % 2 == 0; }
 static BOOL OnSide(LONG x) { return x == 0 || x == pPrgData->cxScreen - 1; }
 
-// pv: the strip's height.
+// The bands and the fields' columns, worked out once for the outline's
+// thousands of pels.
+typedef struct _GAMMALAYOUT {
+    GAMMABAND aband[4];
+    LONG axField[6];  // field i: columns axField[i] to axField[i + 1] - 1
+} GAMMALAYOUT;
+
+static GAMMALAYOUT GammaLayout(LONG cyStrip) {
+    GAMMALAYOUT layout;
+    for (LONG lBand = 0; lBand < 4; ++lBand) layout.aband[lBand] = GammaBand(lBand, cyStrip);
+    for (LONG i = 0; i <= 5; ++i) layout.axField[i] = PartStart(i, 5, pPrgData->cxScreen);
+    return layout;
+}
+
+// pv: the GAMMALAYOUT.
 static LONG GammaRgbAt(LONG x, LONG y, const VOID* pv) {
-    LONG cyStrip = *static_cast<const LONG*>(pv);
+    const GAMMALAYOUT* playout = static_cast<const GAMMALAYOUT*>(pv);
     LONG lBand = (pPrgData->cyScreen - 1 - y) * 4 / pPrgData->cyScreen;
-    GAMMABAND band = GammaBand(lBand, cyStrip);
-    if (y < band.yFields) return 0;  // the labels keep clear of the edges
+    const GAMMABAND* pband = &playout->aband[lBand];
+    if (y < pband->yFields) return 0;  // the labels keep clear of the edges
     LONG lField = x * 5 / pPrgData->cxScreen;
     RECTL rcl;
-    if (FieldPatch(PartStart(lField, 5, pPrgData->cxScreen), PartStart(lField + 1, 5, pPrgData->cxScreen), &band, &rcl) &&
-        x >= rcl.xLeft && x <= rcl.xRight && y >= rcl.yBottom && y <= rcl.yTop)
+    if (FieldPatch(playout->axField[lField], playout->axField[lField + 1], pband, &rcl) && x >= rcl.xLeft &&
+        x <= rcl.xRight && y >= rcl.yBottom && y <= rcl.yTop)
         return agamma[lField].lLevel * alGammaUnit[lBand];
     return FullRow(y) && !OnSide(x) ? 255 * alGammaUnit[lBand] : 0;
 }
@@ -124,5 +138,6 @@ LONG MakeGamma(void) {
     UseRgbColors(hps);
     for (LONG lBand = 0; lBand < 4; ++lBand) DrawBand(hps, lBand, k, cyStrip);
     UseIndexColors(hps);
-    return DrawContrastOutline(GammaRgbAt, &cyStrip);
+    GAMMALAYOUT layout = GammaLayout(cyStrip);
+    return DrawContrastOutline(GammaRgbAt, &layout);
 }
