@@ -70,7 +70,8 @@ LONG DrawContrastOutline(PFNRGBAT pfnRgbAt, const VOID* pv) {
     return GPI_OK;
 }
 
-BOOL CreateTile(TILE* ptile, LONG cx, LONG cy) {
+// pbRow: the bottom row's pels, or null for a tile all black.
+static BOOL OpenTile(TILE* ptile, LONG cx, LONG cy, const BYTE* pbRow) {
     *ptile = {};
     ptile->cx = cx;
     ptile->cy = cy;
@@ -85,10 +86,21 @@ BOOL CreateTile(TILE* ptile, LONG cx, LONG cy) {
     bmih.cy = ULONG(cy);
     bmih.cPlanes = USHORT(alFormats[0]);
     bmih.cBitCount = USHORT(alFormats[1]);
-    ptile->hbm = GpiCreateBitmap(ptile->hps, &bmih, 0L, nullptr, nullptr);
+    BITMAPINFO2 bmiRow = {};
+    bmiRow.cbFix = 16;
+    bmiRow.cx = ULONG(cx);
+    bmiRow.cy = 1;
+    bmiRow.cPlanes = 1;
+    bmiRow.cBitCount = 24;
+    ptile->hbm = pbRow ? GpiCreateBitmap(ptile->hps, &bmih, CBM_INIT, const_cast<PBYTE>(pbRow), &bmiRow)
+                       : GpiCreateBitmap(ptile->hps, &bmih, 0L, nullptr, nullptr);
     UseRgbColors(ptile->hps);
     return ptile->hbm != NULLHANDLE && GpiSetBitmap(ptile->hps, ptile->hbm) != HBM_ERROR;
 }
+
+BOOL CreateTile(TILE* ptile, LONG cx, LONG cy) { return OpenTile(ptile, cx, cy, nullptr); }
+
+BOOL CreateTileOfRow(TILE* ptile, LONG cx, LONG cy, const BYTE* pbRow) { return OpenTile(ptile, cx, cy, pbRow); }
 
 VOID RepeatTile(const TILE* ptile) { RepeatTileOver(ptile, 0, pPrgData->cyScreen - 1); }
 

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "core/prgdata.h"
 #include "render/drawing.h"
 #include "render/render.h"
@@ -10,28 +12,37 @@ static LONG RampRgbAt(LONG x, LONG y, const VOID*) {
     return x * 256 / pPrgData->cxScreen * alRampUnit[lBand];
 }
 
+// Rows of a band's tile, copied down the band.
+#define RAMP_ROWS 16
+
 // Four bands of equal height; column x has level x * 256 / cxScreen, so on
 // a screen 256 pels wide or more every level shows, in steps of equal width
-// (one pel wider where the width does not divide).
+// (one pel wider where the width does not divide). A band is one row made
+// here, doubled up a tile and the tile copied down the band.
 LONG MakeRamps(void) {
-    HPS hps = pPrgData->hpsMemory;
     LONG cx = pPrgData->cxScreen;
     LONG cy = pPrgData->cyScreen;
+    std::vector<BYTE> abRow(size_t(cx) * 3);
 
-    UseRgbColors(hps);
     for (LONG lBand = 0; lBand < 4; ++lBand) {
         // rows counted from the top
         LONG yTop = cy - 1 - PartStart(lBand, 4, cy);
         LONG yBottom = cy - PartStart(lBand + 1, 4, cy);
         if (yBottom > yTop) continue;
         for (LONG lLevel = 0; lLevel < 256; ++lLevel) {
-            LONG x0 = PartStart(lLevel, 256, cx);
-            LONG x1 = PartStart(lLevel + 1, 256, cx) - 1;
-            if (x0 > x1) continue;
-            GpiSetColor(hps, lLevel * alRampUnit[lBand]);
-            FillArea(hps, x0, yBottom, x1, yTop);
+            LONG lRgb = lLevel * alRampUnit[lBand];
+            for (LONG x = PartStart(lLevel, 256, cx), x1 = PartStart(lLevel + 1, 256, cx); x < x1; ++x) {
+                abRow[size_t(x) * 3] = BYTE(lRgb);
+                abRow[size_t(x) * 3 + 1] = BYTE(lRgb >> 8);
+                abRow[size_t(x) * 3 + 2] = BYTE(lRgb >> 16);
+            }
         }
+        TILE tile;
+        if (CreateTileOfRow(&tile, cx, RAMP_ROWS, abRow.data())) {
+            DoubleOverTile(&tile, cx, 1);
+            RepeatTileOver(&tile, yBottom, yTop);
+        }
+        DestroyTile(&tile);
     }
-    UseIndexColors(hps);
     return DrawContrastOutline(RampRgbAt, nullptr);
 }
