@@ -88,10 +88,14 @@ Result<std::unique_ptr<Bitmap>> NewBitmap(const BITMAPINFOHEADER2* header, ULONG
 
 }  // namespace
 
+// Asked of the kernel once: every tile a redraw makes is checked against it.
 size_t MaxBitmapBytes() {
-    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
-    const size_t half = pages > 0 && page > 0 ? size_t(pages) * size_t(page) / 2 : SIZE_MAX;
-    return std::min<size_t>(size_t(1) << 31, half);
+    static const size_t bytes = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+        const size_t half = pages > 0 && page > 0 ? size_t(pages) * size_t(page) / 2 : SIZE_MAX;
+        return std::min<size_t>(size_t(1) << 31, half);
+    }();
+    return bytes;
 }
 
 std::shared_ptr<const Surface> BitmapSurface(HBITMAP hbm) {
