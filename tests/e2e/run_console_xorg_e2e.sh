@@ -128,11 +128,17 @@ done
 # after the turn may be exact.)
 context="output $output turned while the image shows"
 x xrandr --output "$output" --rotate normal --reflect normal || fail "xrandr: $(cat "$work/guest.out")"
+"$kaldovir" --render "$work/black.png" --size "${W}x$H" --background 0 --pattern 10 2>"$work/render.err" || fail "--render"
 "$kaldovir" --render "$work/white.png" --size "${W}x$H" --background 1 --pattern 10 2>"$work/render.err" || fail "--render"
-expected white normal
 guest bg "DISPLAY=:0 kaldovir --verify >/tmp/app.out"
 poll 30 app_said "kaldovir: verify: exact: $W x $H pels" || fail "no frame verified: $(cat "$work/app.out")"
-x xdotool key Return b
+# each key once the one before has shown: a key typed while the About box
+# closes is the box's
+x xdotool key Return
+expected black normal
+poll 30 shows_expected || fail "the device does not show the image: $(head -3 "$work/diff.err")"
+x xdotool key b
+expected white normal
 poll 30 shows_expected || fail "the device does not show the white image: $(head -3 "$work/diff.err")"
 app_out
 [ "$(cat "$work/app.out")" = "kaldovir: verify: exact: $W x $H pels" ] || fail "--verify: $(cat "$work/app.out")"

@@ -28,7 +28,7 @@ unset DBUS_SESSION_BUS_ADDRESS XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODU
 dbus_left() {
     local p
     for p in $(pgrep -x dbus-launch || true) $(pgrep -x dbus-daemon || true); do
-        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "HOME=$HOME" && return 0
+        tr '\0' '\n' 2>/dev/null <"/proc/$p/environ" | grep -qxF "HOME=$HOME" && return 0
     done
     return 1
 }
