@@ -212,7 +212,7 @@ touch "$work/rotated"
 poll 3 grep -qxF "kaldovir: cannot verify the screen: output DUMMY1 changed its scale, rotation or transform" \
     "$work/app.out" || fail "--verify: $(cat "$work/app.out")"
 output DUMMY0 800 600
-expect_end 1 5
+expect_end 1
 [ "$(cat "$work/app.err")" = "kaldovir: output DUMMY1 changed its scale, rotation or transform while the program ran; start the program again" ] ||
     fail "stderr: $(cat "$work/app.err")"
 echo "$context: --verify not exact, then one line, status 1"
@@ -239,7 +239,7 @@ for change in mode off pos; do
         randr --output DUMMY1 --pos 1100x0
         said="kaldovir: output DUMMY1 moved or was turned off while the program ran; start the program again"
     fi
-    expect_end 1 5
+    expect_end 1
     [ "$(cat "$work/app.err")" = "$said" ] || fail "stderr: $(cat "$work/app.err")"
     stop_server
     echo "$context: one line, status 1"
