@@ -467,15 +467,16 @@ TEST_F(Profile, FolderHolderThatKeepsSavingIsWaitedFor) {
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     auto busy = std::async(std::launch::async, [&] {
         // saves again and again, as another instance would, until the save has waited twice, then lets go
-        int saves = 0;
+        int saves = 0, waits = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (LockWaiters(dir_) < 2 && std::chrono::steady_clock::now() < deadline) {
+        while ((waits = LockWaiters(dir_)) < 2 && std::chrono::steady_clock::now() < deadline) {
             pm::prf::Content c{{"APP", {{"OLD", "o"}, {"OTHER", std::to_string(++saves)}}}};
             std::ofstream(dir_ / "other.tmp") << pm::prf::Serialize(c);
             fs::rename(dir_ / "other.tmp", file_);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        EXPECT_GE(LockWaiters(dir_), 2) << "the save did not wait again";
+        // as seen then: a wait given up and the next not yet asked for list one
+        EXPECT_GE(waits, 2) << "the save did not wait again";
         ::close(holder);
         return saves;
     });
