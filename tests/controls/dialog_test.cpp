@@ -274,7 +274,9 @@ TEST_F(Spin, HeldArrowRepeatsAndFastSpinSpeedsUp) {
         WinSetWindowULong(spin, QWL_STYLE, (WinQueryWindowULong(spin, QWL_STYLE) & ~SPBS_FASTSPIN) | style);
         g_seen.clear();
         WinSendMsg(spin, WM_BUTTON1DOWN, onUp, MPVOID);
-        hold(std::chrono::milliseconds(1500));
+        // long enough for fast spin to reach its fastest rate, so that a
+        // machine that delivers timers late still tells the two apart
+        hold(std::chrono::milliseconds(3000));
         const size_t held = steps();
         WinSendMsg(spin, WM_MOUSEMOVE, MPFROM2SHORT(3, 3), MPVOID);  // off the arrow
         hold(std::chrono::milliseconds(300));
@@ -287,7 +289,7 @@ TEST_F(Spin, HeldArrowRepeatsAndFastSpinSpeedsUp) {
     const size_t plain = heldSteps(0);
     EXPECT_GE(plain, 4u) << "the first step and repeats after the delay";
     const size_t fast = heldSteps(SPBS_FASTSPIN);
-    EXPECT_GT(fast, plain + 3) << "fast spin gets faster";
+    EXPECT_GT(fast, plain * 3 / 2) << "fast spin gets faster";
 }
 
 TEST_F(Spin, ReadOnlyFieldRefusesTypingAndBadValues) {
