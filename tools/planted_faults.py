@@ -188,7 +188,7 @@ def main():
         return nice + ["cmake", "--build", "--preset", preset, "--parallel", str(args.jobs)]
 
     def test(preset):
-        return ["ctest", "--preset", preset, "-j", str(args.jobs), "--timeout", "300"] + TEST_ARGS.get(preset, [])
+        return ["ctest", "--preset", preset, "-j", str(args.jobs), "--timeout", "300", "--stop-on-failure"] + TEST_ARGS.get(preset, [])
 
     print(f"tree: {scratch}" if args.in_place else f"scratch copy: {scratch}", flush=True)
     if not args.in_place:
