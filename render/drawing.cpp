@@ -70,7 +70,7 @@ LONG DrawContrastOutline(PFNRGBAT pfnRgbAt, const VOID* pv) {
     return GPI_OK;
 }
 
-// pbRow: the bottom row's pels, or null for a tile all black.
+// pbRow: the pels of a tile one row high, or null for a tile all black.
 static BOOL OpenTile(TILE* ptile, LONG cx, LONG cy, const BYTE* pbRow) {
     *ptile = {};
     ptile->cx = cx;
@@ -100,7 +100,12 @@ static BOOL OpenTile(TILE* ptile, LONG cx, LONG cy, const BYTE* pbRow) {
 
 BOOL CreateTile(TILE* ptile, LONG cx, LONG cy) { return OpenTile(ptile, cx, cy, nullptr); }
 
-BOOL CreateTileOfRow(TILE* ptile, LONG cx, LONG cy, const BYTE* pbRow) { return OpenTile(ptile, cx, cy, pbRow); }
+BOOL CreateTileOfRow(TILE* ptile, LONG cx, const BYTE* pbRow) { return OpenTile(ptile, cx, 1, pbRow); }
+
+VOID StretchRowDown(const TILE* ptile, LONG yBottom, LONG yTop) {
+    POINTL aptl[4] = {{0, yBottom}, {ptile->cx, yTop + 1}, {0, 0}, {ptile->cx, 1}};
+    GpiBitBlt(pPrgData->hpsMemory, ptile->hps, 4L, aptl, ROP_SRCCOPY, BBO_IGNORE);
+}
 
 VOID RepeatTile(const TILE* ptile) { RepeatTileOver(ptile, 0, pPrgData->cyScreen - 1); }
 

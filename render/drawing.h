@@ -67,10 +67,12 @@ typedef struct _TILE {
 } TILE;
 
 BOOL CreateTile(TILE* ptile, LONG cx, LONG cy);
-// The same with its bottom row made of pbRow's cx pels, three bytes each
-// (blue, green, red), and the rows above it black: one call where a box for
-// each run of a colour would take hundreds.
-BOOL CreateTileOfRow(TILE* ptile, LONG cx, LONG cy, const BYTE* pbRow);
+// A tile of one row, its pels from pbRow's cx pels, three bytes each (blue,
+// green, red): one call where a box for each run of a colour would take
+// hundreds. StretchRowDown copies it over rows yBottom to yTop (both
+// included) of the canvas, column for column.
+BOOL CreateTileOfRow(TILE* ptile, LONG cx, const BYTE* pbRow);
+VOID StretchRowDown(const TILE* ptile, LONG yBottom, LONG yTop);
 // Copies the tile over the screen area of the canvas, its top row on the
 // screen's top row and again every cy rows downward; or over rows yBottom to
 // yTop (both included), its top row on yTop.

@@ -12,13 +12,10 @@ static LONG RampRgbAt(LONG x, LONG y, const VOID*) {
     return x * 256 / pPrgData->cxScreen * alRampUnit[lBand];
 }
 
-// Rows of a band's tile, copied down the band.
-#define RAMP_ROWS 16
-
 // Four bands of equal height; column x has level x * 256 / cxScreen, so on
 // a screen 256 pels wide or more every level shows, in steps of equal width
 // (one pel wider where the width does not divide). A band is one row made
-// here, doubled up a tile and the tile copied down the band.
+// here and stretched down the band.
 LONG MakeRamps(void) {
     LONG cx = pPrgData->cxScreen;
     LONG cy = pPrgData->cyScreen;
@@ -38,10 +35,7 @@ LONG MakeRamps(void) {
             }
         }
         TILE tile;
-        if (CreateTileOfRow(&tile, cx, RAMP_ROWS, abRow.data())) {
-            DoubleOverTile(&tile, cx, 1);
-            RepeatTileOver(&tile, yBottom, yTop);
-        }
+        if (CreateTileOfRow(&tile, cx, abRow.data())) StretchRowDown(&tile, yBottom, yTop);
         DestroyTile(&tile);
     }
     return DrawContrastOutline(RampRgbAt, nullptr);

@@ -136,6 +136,10 @@ Layout LayoutOf(Bitmap& bm, const std::vector<Prim>& q) {
     return l;
 }
 
+// Whether the primitive's pels are the same on each of its rows, so that
+// one row of them drawn in the base serves them all.
+bool SameOnEveryRow(const Prim& p) { return p.kind == Prim::Kind::Box || p.kind == Prim::Kind::RowCopy; }
+
 // Composes rows on one thread.
 class Composer {
 public:
@@ -205,8 +209,8 @@ private:
 
     // What rows from y on have in common until a primitive starts or ends:
     // the latest box holding the columns of everything on them (the cover),
-    // the primitives after it, and the row of the cover and the boxes that
-    // follow it directly (the base), composed once. A segment of one row
+    // the primitives after it, and the row of the cover and the boxes and
+    // row copies that follow it directly (the base), composed once. A segment of one row
     // (the rows of a ring drawn as a box each) has no base: its row is
     // composed where it goes, which saves copying the whole row once.
     void Segment(int32_t y, bool single) {
@@ -244,7 +248,7 @@ private:
         if (!direct_) {
             Fill(active_[cover_]);
             const RowView view{base_, s_.Stride(), s_.Format(), y};
-            for (; k < active_.size() && q_[active_[k]].kind == Prim::Kind::Box; ++k) DrawOn(view, active_[k], y, y + 1);
+            for (; k < active_.size() && SameOnEveryRow(q_[active_[k]]); ++k) DrawOn(view, active_[k], y, y + 1);
         }
         cover_ = active_[cover_];
         // the rest, drawn row by row: runs of tabled rings drawn together,
@@ -379,23 +383,24 @@ void Emit(const Target& t, const Prim& p) {
     // costs nothing, however often it is drawn.
     const RECTL& e = p.extent;
     const RECTL& all = bm.pendingExtent;
-    if ((p.kind == Prim::Kind::Box || p.kind == Prim::Kind::Copy) && e.xLeft <= all.xLeft && e.yBottom <= all.yBottom &&
+    const bool copy = p.kind == Prim::Kind::Copy || p.kind == Prim::Kind::RowCopy;
+    if ((p.kind == Prim::Kind::Box || copy) && e.xLeft <= all.xLeft && e.yBottom <= all.yBottom &&
         e.xRight >= all.xRight && e.yTop >= all.yTop) {
         bm.pending.clear();
-        bm.sources.erase(bm.sources.begin(), bm.sources.end() - (p.kind == Prim::Kind::Copy ? 1 : 0));
+        bm.sources.erase(bm.sources.begin(), bm.sources.end() - (copy ? 1 : 0));
     }
     bm.pending.push_back(p);
     bm.pendingExtent = Union(all, e);
     if (bm.pending.size() >= kMaxPending) FlushBitmap(bm);
 }
 
-bool EmitCopy(const Target& t, const Target& source, const RECTL& visible, int64_t ox, int64_t oy) {
+bool EmitCopy(const Target& t, const Target& source, const RECTL& visible, int64_t ox, int64_t oy, Prim::Kind kind) {
     if (!t.bitmap || !deferred || !source.bitmap || source.bitmap == t.bitmap ||
         source.surface->Format() != t.surface->Format())
         return false;
     const RECTL all = BoundsOf(*t.surface);
-    if (visible.xLeft == all.xLeft && visible.yBottom == all.yBottom && visible.xRight == all.xRight &&
-        visible.yTop == all.yTop) {
+    if (kind == Prim::Kind::Copy && visible.xLeft == all.xLeft && visible.yBottom == all.yBottom &&
+        visible.xRight == all.xRight && visible.yTop == all.yTop) {
         // over the whole bitmap: nothing waiting shows, and one block copy
         // now beats copying row by row later
         t.bitmap->pending.clear();
@@ -407,7 +412,7 @@ bool EmitCopy(const Target& t, const Target& source, const RECTL& visible, int64
     FlushBitmap(from);
     Prim p;
     if (!MakeBox(visible, 0, p)) return true;
-    p.kind = Prim::Kind::Copy;
+    p.kind = kind;
     p.x0 = ox;
     p.y0 = oy;
     p.source = from.surface.get();

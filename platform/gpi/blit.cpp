@@ -172,6 +172,19 @@ void Stretch(Surface& dst, const RECTL& dclip, int64_t tx0, int64_t ty0, int64_t
     }
 }
 
+// A row stretched down the target 1:1 across, deferred where it may be: the
+// target pels whose source column lies in the source's clip, on every
+// target row when the source row lies in it, on none when not.
+bool RowCopied(const Target& t, const Target& s, int64_t tx0, int64_t ty0, int64_t tx1, int64_t ty1, int64_t sx0,
+               int64_t sy0) {
+    const int64_t ox = sx0 - tx0;
+    const bool rowInside = sy0 >= s.clip.yBottom && sy0 < s.clip.yTop;
+    const RECTL visible = rowInside ? ClippedRect(t.clip, std::max(tx0, s.clip.xLeft - ox), ty0,
+                                                  std::min(tx1, s.clip.xRight - ox), ty1)
+                                    : RECTL{0, 0, 0, 0};
+    return EmitCopy(t, s, visible, ox, sy0, Prim::Kind::RowCopy);
+}
+
 }  // namespace
 
 void DrawSurface(HPS hps, LONG x, LONG y, const Surface& src, LONG sx, LONG sy, LONG w, LONG h) {
@@ -262,6 +275,9 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
     const bool oneToOne = sx1 - sx0 == tx1 - tx0 && sy1 - sy0 == ty1 - ty0;
     if (oneToOne && lRop == ROP_SRCCOPY &&
         EmitCopy(t, s, CopiedPels(t.clip, tx0, ty0, s.clip, sx0, sy0, tx1 - tx0, ty1 - ty0), sx0 - tx0, sy0 - ty0))
+        return GPI_OK;
+    if (!oneToOne && sx1 - sx0 == tx1 - tx0 && sy1 - sy0 == 1 && lRop == ROP_SRCCOPY &&
+        RowCopied(t, s, tx0, ty0, tx1, ty1, sx0, sy0))
         return GPI_OK;
     const bool self = s.bitmap ? s.bitmap == t.bitmap : s.surface == t.surface;
     const pm::Surface& read = ReadFrom(s);

@@ -82,8 +82,10 @@ void Emit(const Target& t, const Prim& p);
 // Copies pels of another bitmap to the target, deferred with its drawing:
 // rop ROP_SRCCOPY, 1:1, the same format, source not the target. The copy
 // reads the source as it is now, whatever is drawn on it later. Returns
-// false where it does not apply (then copy at once).
-bool EmitCopy(const Target& t, const Target& source, const RECTL& visible, int64_t ox, int64_t oy);
+// false where it does not apply (then copy at once). A RowCopy takes every
+// row from source row oy (a row stretched down).
+bool EmitCopy(const Target& t, const Target& source, const RECTL& visible, int64_t ox, int64_t oy,
+              Prim::Kind kind = Prim::Kind::Copy);
 
 // Brings the bitmap's pels up to date before anything reads or copies them.
 void FlushBitmap(Bitmap& bm);

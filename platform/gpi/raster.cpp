@@ -84,6 +84,12 @@ void BoxRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1) {
     for (int32_t y = y0 + 1; y < y1; ++y) std::memcpy(v.Row(y) + off, v.Row(y0) + off, bytes);
 }
 
+void RowCopyRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1) {
+    const size_t bpp = size_t(BytesPerPel(v.format)), bytes = size_t(p.extent.xRight - p.extent.xLeft) * bpp;
+    const uint8_t* from = p.source->Row(int32_t(p.y0)) + size_t(p.extent.xLeft + p.x0) * bpp;
+    for (int32_t y = y0; y < y1; ++y) std::memcpy(v.Row(y) + size_t(p.extent.xLeft) * bpp, from, bytes);
+}
+
 void CopyRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1) {
     const size_t bpp = size_t(BytesPerPel(v.format)), bytes = size_t(p.extent.xRight - p.extent.xLeft) * bpp;
     for (int32_t y = y0; y < y1; ++y)
@@ -286,6 +292,7 @@ void DrawRows(const RowView& v, const Prim& p, int32_t y0, int32_t y1, const Row
     case Prim::Kind::Ring:
     case Prim::Kind::Disc: EllipseRows(v, p, y0, y1, spans); break;
     case Prim::Kind::Copy: CopyRows(v, p, y0, y1); break;
+    case Prim::Kind::RowCopy: RowCopyRows(v, p, y0, y1); break;
     }
 }
 

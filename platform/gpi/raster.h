@@ -26,13 +26,14 @@ struct Prim {
         Ring,  // ellipse outline (below)
         Disc,  // filled ellipse, same fields
         Copy,  // pel (x, y) of the extent from pel (x + x0, y + y0) of source, same format
+        RowCopy,  // pel (x, y) of the extent from pel (x + x0, y0) of source: one row down them all
     };
     Kind kind = Kind::Box;
     uint32_t pel = 0;
     RECTL extent{0, 0, 0, 0};  // the visible pels it can touch: clipped, never empty
     int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     uint8_t between = 0;  // Ring, Disc: kBetweenColumns, kBetweenRows
-    const Surface* source = nullptr;  // Copy: kept alive by whoever holds the primitive
+    const Surface* source = nullptr;  // Copy, RowCopy: kept alive by whoever holds the primitive
 };
 
 // Ring and Disc: a pel is inside the ellipse when its centre lies within the

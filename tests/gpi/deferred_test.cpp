@@ -11,17 +11,22 @@ namespace {
 
 // A redraw-like sequence: full or partial fills, grid lines, slanted lines,
 // rings and discs partly outside, single pels, a read in the middle, and
-// copies from a tile that is drawn on between them.
+// copies from a tile that is drawn on between them, 1:1 or one of its rows
+// stretched down.
 void DrawSequence(Canvas& c, Canvas& tile, unsigned seed) {
     std::mt19937 rng(seed);
     auto coord = [&](LONG extent) { return LONG(rng() % (extent + 40)) - 20; };
     const LONG colors[] = {CLR_BLACK, CLR_WHITE, CLR_RED, CLR_GREEN, CLR_BLUE, CLR_PALEGRAY};
     ARCPARAMS arc = {5, 5, 0, 0};
     GpiSetArcParams(c.hps, &arc);
+    for (LONG y = 0; y < tile.cy; ++y) {  // each row unlike the next, so a copy from the wrong row shows
+        GpiSetColor(tile.hps, colors[y % 6]);
+        tile.Move(0, y), tile.Line(tile.cx - 1, y);
+    }
     for (int i = 0; i < 300; ++i) {
         GpiSetColor(c.hps, colors[rng() % 6]);
         c.Move(coord(c.cx), coord(c.cy));
-        switch (rng() % 13) {
+        switch (rng() % 14) {
         case 0: c.Move(0, 0), c.Box(DRO_FILL, c.cx - 1 + LONG(rng() % 2), c.cy - 1); break;
         case 1: c.Box(DRO_FILL, coord(c.cx), coord(c.cy)); break;
         case 2: c.Box(DRO_OUTLINE, coord(c.cx), coord(c.cy)); break;
@@ -40,6 +45,13 @@ void DrawSequence(Canvas& c, Canvas& tile, unsigned seed) {
             POINTL pts[3] = {{coord(c.cx), coord(c.cy)}, {0, 0}, {coord(tile.cx) - 10, coord(tile.cy) - 10}};
             pts[1] = {pts[0].x + LONG(rng() % 200), pts[0].y + LONG(rng() % 200)};
             GpiBitBlt(c.hps, tile.hps, 3, pts, ROP_SRCCOPY, BBO_IGNORE);
+            break;
+        }
+        case 12: {  // the row may lie outside the tile, the columns partly
+            const LONG x = coord(c.cx), y = coord(c.cy), w = LONG(rng() % 200) + 1, sx = coord(tile.cx) - 10;
+            const LONG sy = coord(tile.cy);
+            POINTL pts[4] = {{x, y}, {x + w, y + LONG(rng() % 300) + 2}, {sx, sy}, {sx + w, sy + 1}};
+            GpiBitBlt(c.hps, tile.hps, 4, pts, ROP_SRCCOPY, BBO_IGNORE);
             break;
         }
         case 11: {
@@ -176,4 +188,35 @@ TEST(Deferred, RowOfItsOwnAfterAnotherCover) {
         c->Move(10, 200), c->Box(DRO_FILL, 20, 200);
     }
     EXPECT_EQ(RowsDiffering(late, now), 0);
+}
+
+// A row of a tile stretched down a bitmap 1:1 across waits with the rest of
+// its drawing: each target row from that very row, the columns and rows
+// kept to both bitmaps, a row outside the tile drawing nothing.
+TEST(Deferred, RowStretchedDownTakesItsOwnRow) {
+    const std::tuple<LONG, LONG, USHORT> sizes[] = {{300, 200, 32}, {4100, 1100, 32}, {4100, 2100, 16}};
+    for (auto [w, h, bits] : sizes) {
+        Canvas late(w, h, bits), now(w, h, bits), lateTile(64, 8, bits), nowTile(64, 8, bits);
+        for (Canvas* tile : {&lateTile, &nowTile}) {
+            GpiCreateLogColorTable(tile->hps, 0, LCOLF_RGB, 0, 0, nullptr);
+            for (LONG y = 0; y < tile->cy; ++y)
+                for (LONG x = 0; x < tile->cx; ++x) {
+                    GpiSetColor(tile->hps, (y * 32 << 16) | (x * 4 << 8) | 0x80);
+                    POINTL p = {x, y};
+                    GpiSetPel(tile->hps, &p);
+                }
+        }
+        for (Canvas* c : {&now, &late}) {
+            pm::gpi::SetDeferred(c == &late);
+            Canvas& tile = c == &late ? lateTile : nowTile;
+            c->Clear(CLR_BLUE);
+            for (LONG sy : {-1L, 0L, 3L, 7L, 8L}) {
+                const LONG x = 30 * (sy + 1) - 20, y = 17 * (sy + 1) - 10;  // the first cut at the bottom left
+                POINTL pts[4] = {{x, y}, {x + 60, y + h - 30}, {sy - 4, sy}, {sy + 56, sy + 1}};
+                GpiBitBlt(c->hps, tile.hps, 4, pts, ROP_SRCCOPY, BBO_IGNORE);
+            }
+        }
+        pm::gpi::SetDeferred(true);
+        EXPECT_EQ(RowsDiffering(late, now), 0) << w << "x" << h << " at " << bits << " bits";
+    }
 }
