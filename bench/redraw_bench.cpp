@@ -37,7 +37,8 @@ enum Pattern {
     kGamma,
     kBroadcastBars,
     kFlicker,
-    kMotion
+    kMotion,
+    kBlinkLit  // Flicker blinking, in its phase of the whole screen lit
 };
 
 struct Screen {
@@ -130,7 +131,10 @@ void BM_Gpi(benchmark::State& state, Pattern pattern, Screen s) {
     if (const auto b = CanvasBytes(state, s); b.Valid()) bytes = b.Size();
     else return;
     pPrgData = &record;
-    record.lPattern = pattern;
+    const BOOL fLit = pattern == kBlinkLit;
+    record.lPattern = fLit ? kFlicker : pattern;
+    record.fBlink = record.fFlashing = fLit;
+    record.ulFlickerFrame = fLit ? 1 : 0;
     for (auto _ : state) {
         ChangeBackground();
         ChangePattern();
@@ -140,6 +144,7 @@ void BM_Gpi(benchmark::State& state, Pattern pattern, Screen s) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    record.fBlink = record.fFlashing = FALSE;
     pPrgData = nullptr;
 }
 
@@ -276,7 +281,7 @@ void RegisterRedraws() {
         {kRamps, "ramps"},       {kLines, "lines"},     {kCheckerboard, "checkerboard"},
         {kColourBars, "bars"},   {kLevels, "levels"},   {kText, "text"},
         {kGeometry, "geometry"}, {kGamma, "gamma"},     {kBroadcastBars, "broadcast_bars"},
-        {kFlicker, "flicker"},
+        {kFlicker, "flicker"},    {kBlinkLit, "flicker_blink"},
     };
     for (Screen s : {Screen{3840, 2160}, Screen{7680, 4320}})
         for (auto [pattern, name] : images) {

@@ -242,6 +242,7 @@ void PrintUsage() {
     PrintRow("B, Shift+B", "next, previous background");
     PrintRow("C, Shift+C", "next, previous line colour");
     PrintRow("Space, Enter", "on Flicker: start or stop the flashing");
+    PrintRow("Tab", "on Flicker: the inversion test or a blink of the whole screen");
     PrintRow("S", "start the slideshow (5 seconds an image unless --cycle says); any key stops it");
     PrintRow("Left or right click", "open the settings (the image changes at once)");
     PrintRow("F1, H, ?", "show the keys, the image and the screen; any key closes it");

@@ -40,6 +40,7 @@ typedef struct _PRGDATA {
     BOOL fFlashing;      // Flicker runs, as the user asked
     LONG lFlickerFrames; // Flicker's frames a phase, 0 for 1
     ULONG ulFlickerFrame;  // frames Flicker has shown since it started
+    BOOL fBlink;         // Flicker blinks the whole screen rather than swapping the checkerboard's phases
 } PRGDATA, *PPRGDATA;
 
 extern PPRGDATA pPrgData;

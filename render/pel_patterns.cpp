@@ -66,14 +66,28 @@ LONG MakeCheckerboard(void) {
 
 LONG FlickerFrames(void) { return pPrgData->lFlickerFrames > 0 ? pPrgData->lFlickerFrames : 1; }
 
-// The checkerboard for the inversion test, its two phases swapped every
-// FlickerFrames frames once the user asks for it; until then it stands
-// still. One line warns of the flashing light.
+// Flicker, once the user asks for it, shows its second phase every other
+// FlickerFrames frames; until then it stands still in its first.
+static BOOL FlickerSecondPhase(void) {
+    return pPrgData->fFlashing && pPrgData->ulFlickerFrame / ULONG(FlickerFrames()) % 2 == 1;
+}
+
+// For the inversion test the checkerboard, its two phases swapped; for the
+// blink the screen bare in the first phase and all in the pattern colour in
+// the second, the largest step the two colours give. One line warns of the
+// flashing light and says the mode and the pace.
 LONG MakeFlicker(void) {
-    CopyCheckerboard(pPrgData->fFlashing && pPrgData->ulFlickerFrame / ULONG(FlickerFrames()) % 2 == 1);
+    BOOL fSecondPhase = FlickerSecondPhase();
+    if (!pPrgData->fBlink) {
+        CopyCheckerboard(fSecondPhase);
+    } else if (fSecondPhase) {
+        GpiSetColor(pPrgData->hpsMemory, PatternColor());
+        FillArea(pPrgData->hpsMemory, 0, 0, pPrgData->cxScreen - 1, pPrgData->cyScreen - 1);
+    }
     CHAR szNotice[96];
-    std::snprintf(szNotice, sizeof szNotice, "Flashing light: Space or Enter starts or stops it (%d %s a phase)",
-                  (int)FlickerFrames(), FlickerFrames() == 1 ? "frame" : "frames");
+    std::snprintf(szNotice, sizeof szNotice, "Flashing light: Space or Enter starts or stops it (%s, %d %s a phase)",
+                  pPrgData->fBlink ? "blink" : "inversion", (int)FlickerFrames(),
+                  FlickerFrames() == 1 ? "frame" : "frames");
     DrawNotice(szNotice);
     return DrawPatternFrame();
 }

@@ -36,13 +36,17 @@ VOID OnFrame(HWND hwnd, ULONG ulShown) {
     KeepMoving(hwnd);
 }
 
-// Space and Enter start and stop Flicker; Up and Down change Motion's speed
-// and Flicker's frames a phase. FALSE for any other key or image.
+// Space and Enter start and stop Flicker, Tab switches it between the
+// inversion test and the blink, keeping it running or still and at its
+// count; Up and Down change Motion's speed and Flicker's frames a phase.
+// FALSE for any other key or image.
 BOOL OnMovingImageKey(USHORT usVk) {
     LONG lPattern = pPrgData->lPattern;
     if (lPattern == PATTERN_FLICKER && (usVk == VK_SPACE || usVk == VK_ENTER || usVk == VK_NEWLINE)) {
         pPrgData->fFlashing = !pPrgData->fFlashing;
         pPrgData->ulFlickerFrame = 0;
+    } else if (lPattern == PATTERN_FLICKER && (usVk == VK_TAB || usVk == VK_BACKTAB)) {
+        pPrgData->fBlink = !pPrgData->fBlink;
     } else if (lPattern == PATTERN_MOTION && (usVk == VK_UP || usVk == VK_DOWN)) {
         LONG lSpeed = MotionSpeed() + (usVk == VK_UP ? 1 : -1);
         if (lSpeed < 1 || lSpeed > MAX_MOTION_SPEED) return TRUE;

@@ -88,4 +88,45 @@ TEST_F(MovingImages, FlickerFlashesOnlyOnceAskedAndAtItsRate) {
     EXPECT_FALSE(Frame());
 }
 
+// Tab blinks the whole screen instead, at the same count and pace, still
+// until asked; Tab and Shift+Tab switch while it runs; leaving Flicker stops
+// it but keeps the mode; elsewhere Tab does nothing.
+TEST_F(MovingImages, TabSwitchesFlickerBetweenInversionAndBlink) {
+    StartPastAbout({"--pattern", "Flicker", "--background", "6", "--line-colour", "4"});
+    model::Image image{320, 240, 6, PATTERN_FLICKER, 4};
+    Key(VK_TAB);
+    image.blink = true;
+    ExpectImage(image, "blink, still");
+    EXPECT_FALSE(Frame()) << "no frames before it is asked to flash";
+    Key(VK_SPACE);
+    image.flashing = true;
+    for (LONG phase : {0, 1, 0, 1}) {
+        image.phase = phase;
+        ExpectImage(image, "blinking, phase " + std::to_string(phase));
+        ASSERT_TRUE(Frame());
+    }
+    Key(VK_UP);  // frame 4 of two a phase lies in the first phase
+    image.flickerFrames = 2;
+    image.phase = 0;
+    ExpectImage(image, "two frames a phase");
+    ASSERT_TRUE(Frame());
+    Key(VK_TAB);  // frame 5, still running
+    image.blink = false;
+    ExpectImage(image, "back to inversion, frame 5");
+    ASSERT_TRUE(Frame());
+    image.phase = 1;
+    ExpectImage(image, "inversion, frame 6");
+    Key(VK_BACKTAB);
+    image.blink = true;
+    ExpectImage(image, "Shift+Tab: blinking, frame 6 as counted");
+    Key(0, 'p');
+    Key(VK_TAB);  // on Motion
+    Key(0, 'P', KC_SHIFT);
+    image.flashing = false;
+    image.phase = 0;
+    ExpectImage(image, "back on Flicker: still, and blinking once started");
+    Frame();
+    EXPECT_FALSE(Frame());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // show. The expectation is a list of words, each layer over the ones
 // before it, on the bare desktop:
 //   image BACKGROUND PATTERN X Y   the main window, its client's corner at screen (X, Y)
+//     blink PHASE                  after it: Flicker blinking, in that phase
 //   settings | about | help        that dialog at its place
 //   scale N                        the dialogs after it on an output of that scale
 // Prints the differences; exit status 0 when the screen is as expected,
@@ -21,7 +22,7 @@
 int main(int argc, char** argv) {
     if (argc < 5) {
         std::fprintf(stderr,
-                     "usage: model_diff SCREEN.rgb WIDTH HEIGHT DEPTH [image B P X Y] [scale N] [settings|about|help]\n");
+                     "usage: model_diff SCREEN.rgb WIDTH HEIGHT DEPTH [image B P X Y [blink PHASE]] [scale N] [settings|about|help]\n");
         return 2;
     }
     const LONG w = std::atol(argv[2]), h = std::atol(argv[3]);
@@ -40,9 +41,15 @@ int main(int argc, char** argv) {
         const std::string word = argv[i];
         const LONG b = i + 1 < argc ? std::atol(argv[i + 1]) : -1;
         if (word == "image" && i + 4 < argc && b >= 0 && b <= 4) {
-            const LONG p = std::atol(argv[i + 2]);
-            want.MainWindow(model::Image{w, h, b, p}, std::atol(argv[i + 3]), std::atol(argv[i + 4]));
+            model::Image image{w, h, b, LONG(std::atol(argv[i + 2]))};
+            const LONG x = LONG(std::atol(argv[i + 3])), y = LONG(std::atol(argv[i + 4]));
             i += 4;
+            if (i + 2 < argc && std::string(argv[i + 1]) == "blink") {
+                image.blink = image.flashing = true;
+                image.phase = LONG(std::atol(argv[i + 2]));
+                i += 2;
+            }
+            want.MainWindow(image, x, y);
         } else if (word == "scale" && b >= 1) {
             scale = b;
             i += 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The keys that move and change the image, end to end: the real binary on
 # Xvfb driven by xdotool, each screen compared pel for pel with what
-# `kaldovir --render` writes for the same choice; P steps through every image;
+# `kaldovir --render` writes for the same choice; P steps through every image,
+# and on Flicker Tab and Space blink the whole screen as the model has it;
 # --cycle steps on by itself after its seconds.
 #   run_images_e2e.sh BUILD_DIR WIDTH HEIGHT DEPTH
 set -euo pipefail
@@ -13,6 +14,8 @@ depth=$4
 here=$(cd "$(dirname "$0")" && pwd)
 kaldovir=$build/kaldovir
 screen_diff=$build/tests/e2e/screen_diff
+model_diff=$build/tests/e2e/model_diff
+flicker=13
 
 . "$here/xvfb_lib.sh"
 
@@ -50,6 +53,11 @@ same_still() {
     still_rows "$work/screen.rgb" "$work/screen-still.rgb"
     still_rows "$work/$1.rgb" "$work/ref-still.rgb"
     "$screen_diff" "$work/ref-still.rgb" "$work/screen-still.rgb" "$W" "$(still_height)" --depth "$depth" >"$work/diff.err"
+}
+# The screen is Flicker on Black blinking, in phase $1, as the model has it.
+blinks() {
+    capture "$work/screen.rgb" &&
+        "$model_diff" "$work/screen.rgb" "$W" "$H" "$depth" image 0 "$flicker" 0 0 blink "$1" >"$work/diff.err"
 }
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 about_shown() { settled && ! cmp -s "$work/screen.rgb" "$work/empty.rgb"; }
@@ -108,6 +116,14 @@ for ((i = 1; i <= patterns; i++)); do
     shown=$(((3 + i) % patterns))
     if [ "$shown" = "$motion" ]; then
         poll 20 same_still "pattern$shown" || fail "Motion's still rows are not --render's: $(cat "$work/diff.err")"
+    elif [ "$shown" = "$flicker" ]; then
+        expect "pattern$shown"
+        # Tab: the blink, bare until Space starts it, then lit and bare in turn
+        DISPLAY=$disp xdotool key Tab
+        poll 20 blinks 0 || fail "Tab: not Flicker's blink: $(head -3 "$work/diff.err")"
+        DISPLAY=$disp xdotool key space
+        poll 20 blinks 1 || fail "Space: the blink not seen lit: $(head -3 "$work/diff.err")"
+        poll 20 blinks 0 || fail "the blink not seen bare again: $(head -3 "$work/diff.err")"
     else
         expect "pattern$shown"
     fi
@@ -136,4 +152,4 @@ sleep 1.5  # longer than a step: the screen must not change
 expect pattern5
 quit_app
 grep -Eq '^PATTERN *= *hex:03 00 00 00' "$work/run/kaldovir.ini" || fail "the slideshow's image was saved"
-echo "${W}x${H}x$depth: arrows move one pel, P shows each of the $patterns exported images, Shift+B and C too, choice stored; --cycle 1 steps after $((first - past_about)) and $((second - past_about)) ms and stops at a key"
+echo "${W}x${H}x$depth: arrows move one pel, P shows each of the $patterns exported images, Flicker's blink both phases, Shift+B and C too, choice stored; --cycle 1 steps after $((first - past_about)) and $((second - past_about)) ms and stops at a key"

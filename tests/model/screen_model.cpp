@@ -90,7 +90,7 @@ DialogPlace SettingsDialog(LONG scale) { return Place(14, 19, 194, 152, true, 12
 // Between the left sun and the OK button.
 DialogPlace AboutDialog(LONG scale) { return Place(52, 53, 194, 86, false, 60, 10, scale); }
 // Left of the line that says any key closes it.
-DialogPlace HelpDialog(LONG scale) { return Place(14, 19, 310, 180, false, 4, 4, scale); }
+DialogPlace HelpDialog(LONG scale) { return Place(14, 19, 310, 190, false, 4, 4, scale); }
 
 std::string Differences(const Screen& want, const pm::Surface& got) {
     if (got.Width() != want.Width() || got.Height() != want.Height()) return "the screen has another size";

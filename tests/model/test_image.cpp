@@ -131,12 +131,14 @@ bool OnOutline(const Image& image, LONG x, LONG y) {
 }  // namespace
 
 // The checkerboard in the phase shown (the other one has the pattern colour
-// where the first has the background), under one line on a clear patch in
-// the middle, where it fits inside the outline.
+// where the first has the background); blinking, nothing in the first phase
+// and the whole screen in the second. Under one line on a clear patch in the
+// middle, where it fits inside the outline.
 bool Flicker(const Image& image, LONG x, LONG y) {
     const LONG frames = image.flickerFrames > 0 ? image.flickerFrames : 1;
-    const Notice& notice = NoticeFor(image.cx, image.cy, frames, [&] {
-        Notice n("Flashing light: Space or Enter starts or stops it (" + std::to_string(frames) +
+    const Notice& notice = NoticeFor(image.cx, image.cy, frames * 2 + image.blink, [&] {  // the pace and the mode
+        Notice n(std::string("Flashing light: Space or Enter starts or stops it (") +
+                     (image.blink ? "blink, " : "inversion, ") + std::to_string(frames) +
                      (frames == 1 ? " frame" : " frames") + " a phase)",
                  LabelScale(image.cy));
         n.x = (image.cx - n.cx) / 2;
@@ -144,7 +146,9 @@ bool Flicker(const Image& image, LONG x, LONG y) {
         return n;
     });
     if (notice.x >= 1 && notice.y >= 1 && notice.Covers(x, y)) return notice.Ink(x, y);
-    return Checkerboard(image, x, y) != (image.flashing && image.phase == 1 && OnScreen(image, x, y));
+    const bool second = image.flashing && image.phase == 1;
+    if (image.blink) return second && OnScreen(image, x, y);
+    return Checkerboard(image, x, y) != (second && OnScreen(image, x, y));
 }
 
 uint32_t Contrasting(uint32_t rgb) {

@@ -17,11 +17,12 @@ struct Image {
     LONG background, pattern;
     LONG lineColor = 0;  // 0 automatic, then white, black, red, green, blue
     // The moving images: Motion's pels moved since frame 0 and its speed (0:
-    // the default, 8); Flicker flashing, its phase (0 or 1) and frames a
-    // phase (0: 1).
+    // the default, 8); Flicker flashing, its phase (0 or 1), frames a
+    // phase (0: 1) and whether it blinks rather than inverts.
     LONG moved = 0, speed = 0;
     bool flashing = false;
     LONG phase = 0, flickerFrames = 0;
+    bool blink = false;
 };
 
 // Canvas pel (x, y) for 0 <= x <= cx and 0 <= y <= cy, as 0xRRGGBB. The

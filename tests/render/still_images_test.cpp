@@ -44,6 +44,7 @@ protected:
         record.lMotionSpeed = image.speed;
         record.fFlashing = image.flashing;
         record.ulFlickerFrame = ULONG(image.phase);
+        record.fBlink = image.blink;
         Draw(s.cx, s.cy, image.background, image.pattern);
     }
     void TearDown() override {
@@ -88,6 +89,8 @@ TEST_P(StillPerScreen, EveryPelAsModelled) {
         {s.cx, s.cy, 1, kBroadcastBars, 5},
         {s.cx, s.cy, 7, kFlicker},
         {s.cx, s.cy, 5, kFlicker, 1, 0, 0, true, 1},  // flashing, in its other phase
+        {s.cx, s.cy, 0, kFlicker, 0, 0, 0, false, 0, 0, true},  // blinking, still
+        {s.cx, s.cy, 6, kFlicker, 4, 0, 0, true, 1, 0, true},   // blinking, the screen lit
         {s.cx, s.cy, 0, kMotion},
         {s.cx, s.cy, 2, kMotion, 1, 300, 12},  // 300 pels on at 12 a frame
     };
@@ -108,16 +111,21 @@ INSTANTIATE_TEST_SUITE_P(Screens, StillPerScreen, ::testing::ValuesIn(kScreens),
 // as the model has it, and no fault.
 TEST_F(StillImage, TinyScreensAsModelled) {
     const Screen screens[] = {{1, 1, false}, {2, 2, false}, {3, 1, false}, {1, 3, false}, {7, 5, false}, {33, 17, true}};
-    for (const Screen& s : screens)
-        for (LONG image : {kGeometry, kGamma, kBroadcastBars, kFlicker, kMotion}) {
-            SCOPED_TRACE(testing::Message() << Name(s) << ", image " << image);
-            const model::Image want{s.cx, s.cy, 1, image};
+    for (const Screen& s : screens) {
+        std::vector<model::Image> images;
+        for (LONG image : {kGeometry, kGamma, kBroadcastBars, kFlicker, kMotion})
+            images.push_back({s.cx, s.cy, 1, image});
+        images.push_back({s.cx, s.cy, 1, kFlicker, 3, 0, 0, true, 1, 0, true});  // blinking, the screen lit
+        for (const model::Image& want : images) {
+            SCOPED_TRACE(testing::Message() << Name(s) << ", image " << want.pattern
+                                            << (want.blink ? ", blinking" : ""));
             DrawOn(s, want);
             ASSERT_FALSE(HasFatalFailure());
             ExpectModel(want);
             ASSERT_FALSE(HasFatalFailure());
             pm::display::Install(nullptr);
         }
+    }
 }
 
 // The lines of the geometry image in one direction: the columns (rows) in
