@@ -47,6 +47,9 @@ LONG LabelScale(HPS hps);
 // Draws psz at scale k with its lower-left corner at (x, y), every pel of
 // its box in lRgbFore or lRgbBack.
 VOID DrawLabel(HPS hps, PCSZ psz, LONG x, LONG y, LONG k, LONG lRgbFore, LONG lRgbBack);
+// n labels the same way, apsz[i] with its lower-left corner at (ax[i], y):
+// a few tiles for them all rather than for each.
+VOID DrawLabelRow(HPS hps, const PCSZ* apsz, const LONG* ax, LONG n, LONG y, LONG k, LONG lRgbFore, LONG lRgbBack);
 // A label in the pattern colour on a clear patch of the background 2k pels
 // wider on every side: the patch's size (0 by 0 without a font), and the
 // patch drawn on the canvas with its lower-left corner at (x, y).

@@ -123,12 +123,16 @@ static VOID DrawBand(HPS hps, LONG lBand, LONG k, LONG cyStrip) {
     DrawFieldRows(&band, lBand, yPatchTop + 1, band.yTop, FALSE);
     DrawFieldRows(&band, lBand, yPatchBottom, yPatchTop, TRUE);
     DrawFieldRows(&band, lBand, band.yFields, std::min(band.yTop, yPatchBottom - 1), FALSE);
+    PCSZ apsz[5];
+    LONG ax[5], n = 0;
     for (LONG i = 0; i < 5 && band.yFields > band.yBottom; ++i) {
         LONG x0 = PartStart(i, 5, cx), x1 = PartStart(i + 1, 5, cx);
         LONG cxLabel = k * TextWidth(hps, -1, agamma[i].pszName);
-        if (cxLabel <= x1 - x0 - 2)
-            DrawLabel(hps, agamma[i].pszName, x0 + (x1 - x0 - cxLabel) / 2, band.yBottom + k, k, LABEL_RGB, 0);
+        if (cxLabel > x1 - x0 - 2) continue;
+        apsz[n] = agamma[i].pszName;
+        ax[n++] = x0 + (x1 - x0 - cxLabel) / 2;
     }
+    DrawLabelRow(hps, apsz, ax, n, band.yBottom + k, k, LABEL_RGB, 0);
 }
 
 LONG MakeGamma(void) {

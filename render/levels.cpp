@@ -59,14 +59,18 @@ static void DrawLabels(HPS hps, const LEVELROW* prow) {
     if (CreateTile(&strip, cx, cyLabel)) {
         GpiSetColor(strip.hps, prow->lFill * 0x010101);
         FillArea(strip.hps, 0, 0, cx - 1, cyLabel - 1);
+        CHAR aszLevel[16][4];
+        PCSZ apsz[16];
+        LONG ax[16], n = 0;
         for (LONG i = 0; i < 16; ++i) {
             LONG x0 = PartStart(i, 16, cx), x1 = PartStart(i + 1, 16, cx);
-            CHAR szLevel[4];
-            std::snprintf(szLevel, sizeof szLevel, "%d", (int)(prow->lFirst + i));
-            LONG cxLabel = k * TextWidth(strip.hps, -1, szLevel);
+            std::snprintf(aszLevel[n], sizeof aszLevel[n], "%d", (int)(prow->lFirst + i));
+            LONG cxLabel = k * TextWidth(strip.hps, -1, aszLevel[n]);
             if (cxLabel > x1 - x0) continue;
-            DrawLabel(strip.hps, szLevel, x0 + (x1 - x0 - cxLabel) / 2, 0, k, LABEL_RGB, prow->lFill * 0x010101);
+            apsz[n] = aszLevel[n];
+            ax[n++] = x0 + (x1 - x0 - cxLabel) / 2;
         }
+        DrawLabelRow(strip.hps, apsz, ax, n, 0, k, LABEL_RGB, prow->lFill * 0x010101);
         POINTL aptl[3] = {{0, yLabelTop - cyLabel}, {cx, yLabelTop}, {0, 0}};
         GpiBitBlt(hps, strip.hps, 3L, aptl, ROP_SRCCOPY, BBO_IGNORE);
     }
