@@ -95,7 +95,8 @@ def sync_tree(scratch):
         if dst.is_file() and dst.read_bytes() == src.read_bytes():
             continue
         dst.parent.mkdir(parents=True, exist_ok=True)
-        shutil.copy2(src, dst)
+        # a fresh time stamp, so that a copy going back to older content is built again
+        shutil.copy(src, dst)
 
 
 def run(cmd, cwd, log):
