@@ -88,6 +88,7 @@ LONG MakeFlicker(void) {
     std::snprintf(szNotice, sizeof szNotice, "Flashing light: Space or Enter starts or stops it (%s, %d %s a phase)",
                   pPrgData->fBlink ? "blink" : "inversion", (int)FlickerFrames(),
                   FlickerFrames() == 1 ? "frame" : "frames");
-    DrawNotice(szNotice);
+    // a screen too narrow for the whole line still gets the warning
+    DrawNotice(NoticeSize(szNotice).cx <= pPrgData->cxScreen - 2 ? szNotice : "Flashing light: Space");
     return DrawPatternFrame();
 }

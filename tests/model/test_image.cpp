@@ -141,6 +141,7 @@ bool Flicker(const Image& image, LONG x, LONG y) {
                      (image.blink ? "blink, " : "inversion, ") + std::to_string(frames) +
                      (frames == 1 ? " frame" : " frames") + " a phase)",
                  LabelScale(image.cy));
+        if (n.cx > image.cx - 2) n = Notice("Flashing light: Space", LabelScale(image.cy));  // the short warning
         n.x = (image.cx - n.cx) / 2;
         n.y = (image.cy - n.cy) / 2;
         return n;
