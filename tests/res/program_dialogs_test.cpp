@@ -175,6 +175,10 @@ TEST_F(RunningProgram, DialogsWithTheProgramsTextsLaidOut) {
     const HWND about = WinQueryActiveWindow(HWND_DESKTOP);
     ASSERT_NE(about, pPrgData->hwndFrame) << "the About box is up";
     ExpectLaidOut(about);
+    const std::vector<Control> aboutControls = ControlsOf(about);
+    EXPECT_TRUE(std::any_of(aboutControls.begin(), aboutControls.end(), [](const Control& c) {
+        return (c.style & WS_VISIBLE) && c.text.find("F1") != std::string::npos;
+    })) << "the About box says which key shows the help";
     Key(VK_NEWLINE);
     HWND help = WinQueryActiveWindow(HWND_DESKTOP);  // a first start shows the help box
     if (help == pPrgData->hwndFrame) {
