@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "display/key_cases.h"
+
 namespace pm::display::drm {
 namespace {
 
@@ -43,39 +45,22 @@ Event Press(VtKeys& keys, uint16_t code, const std::vector<uint16_t>& held) {
 }
 
 TEST(VtKeys, VirtualKeysCharactersFlagsAndScanCodes) {
-    struct Case {
-        uint16_t code;
-        std::vector<uint16_t> held;
-        USHORT vk, ch, kc;
-    } cases[] = {
-        {KEY_ESC, {}, VK_ESC, 0x1B, 0},
-        {KEY_SPACE, {}, VK_SPACE, ' ', 0},
-        {KEY_ENTER, {}, VK_NEWLINE, '\r', 0},
-        {KEY_KPENTER, {}, VK_ENTER, '\r', 0},
-        {KEY_TAB, {}, VK_TAB, '\t', 0},
-        {KEY_TAB, {KEY_LEFTSHIFT}, VK_BACKTAB, 0, KC_SHIFT},
-        {KEY_BACKSPACE, {}, VK_BACKSPACE, '\b', 0},
-        {KEY_LEFT, {}, VK_LEFT, 0, 0},
-        {KEY_DOWN, {KEY_RIGHTCTRL}, VK_DOWN, 0, KC_CTRL},
+    std::vector<KeyCase> cases = {
         {KEY_F10, {}, VK_F10, 0, 0},
-        {KEY_F12, {KEY_LEFTALT}, VK_F12, 0, KC_ALT},
         {KEY_LEFTSHIFT, {}, VK_SHIFT, 0, KC_SHIFT},
         {KEY_P, {}, 0, 'p', 0},
         {KEY_P, {KEY_RIGHTSHIFT}, 0, 'P', KC_SHIFT},
         {KEY_Y, {}, 0, 'z', 0},
         {KEY_C, {KEY_LEFTCTRL}, 0, 'c', KC_CTRL},
         {KEY_F, {KEY_LEFTALT}, 0, 'f', KC_ALT},
-        {KEY_7, {KEY_LEFTSHIFT}, 0, '&', KC_SHIFT},
         {KEY_Q, {KEY_RIGHTALT}, 0, '@', 0},
         {KEY_RIGHTALT, {}, VK_ALT, 0, 0},
         {KEY_LEFTBRACE, {}, 0, 0xFC, 0},
         {KEY_E, {KEY_RIGHTALT}, 0, 0, 0},
-        {KEY_KP8, {}, VK_UP, 0, 0},
-        {KEY_KPDOT, {}, VK_DELETE, 0, 0},
         {KEY_KP5, {}, 0, '5', 0},
-        {KEY_KPPLUS, {}, 0, '+', 0},
     };
-    for (const Case& c : cases) {
+    cases.insert(cases.end(), kKeysOfEveryLayout.begin(), kKeysOfEveryLayout.end());
+    for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.code);
         VtKeys keys(TestMap(), false, false);
         const Event e = Press(keys, c.code, c.held);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "display/key_cases.h"
+
 namespace pm::display::wayland {
 namespace {
 
@@ -30,43 +32,26 @@ struct Keyboard {
 };
 
 TEST(WaylandKeys, VirtualKeysCharactersFlagsAndScanCodes) {
-    struct Case {
-        uint32_t key;
-        std::vector<uint32_t> held;
-        USHORT vk, ch, kc;
-    } cases[] = {
-        {KEY_ESC, {}, VK_ESC, 0x1B, 0},
-        {KEY_SPACE, {}, VK_SPACE, ' ', 0},
-        {KEY_ENTER, {}, VK_NEWLINE, '\r', 0},
-        {KEY_KPENTER, {}, VK_ENTER, '\r', 0},
-        {KEY_TAB, {}, VK_TAB, '\t', 0},
-        {KEY_TAB, {KEY_LEFTSHIFT}, VK_BACKTAB, 0, KC_SHIFT},
-        {KEY_BACKSPACE, {}, VK_BACKSPACE, '\b', 0},
-        {KEY_LEFT, {}, VK_LEFT, 0, 0},
-        {KEY_DOWN, {KEY_RIGHTCTRL}, VK_DOWN, 0, KC_CTRL},
+    std::vector<KeyCase> cases = {
         {KEY_PAGEUP, {}, VK_PAGEUP, 0, 0},
         {KEY_F1, {}, VK_F1, 0, 0},
-        {KEY_F12, {KEY_LEFTALT}, VK_F12, 0, KC_ALT},
         {KEY_A, {}, 0, 'a', 0},
         {KEY_A, {KEY_LEFTSHIFT}, 0, 'A', KC_SHIFT},
         {KEY_Q, {KEY_LEFTCTRL, KEY_LEFTALT}, 0, 'q', KC_CTRL | KC_ALT},
-        {KEY_7, {KEY_LEFTSHIFT}, 0, '&', KC_SHIFT},
         {KEY_SLASH, {KEY_LEFTSHIFT}, 0, '?', KC_SHIFT},
-        {KEY_KP8, {}, VK_UP, 0, 0},
-        {KEY_KPDOT, {}, VK_DELETE, 0, 0},
-        {KEY_KPPLUS, {}, 0, '+', 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+    cases.insert(cases.end(), kKeysOfEveryLayout.begin(), kKeysOfEveryLayout.end());
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.code);
         Keyboard k;
         ASSERT_NE(k.state, nullptr) << "no US keymap (xkb-data)";
-        k.Hold(c.held);
-        Event e = KeyEventFromXkb(k.state, c.key, true, false);
+        k.Hold({c.held.begin(), c.held.end()});
+        Event e = KeyEventFromXkb(k.state, c.code, true, false);
         EXPECT_EQ(e.kind, Event::Kind::Key);
         EXPECT_EQ(e.vk, c.vk);
         EXPECT_EQ(e.ch, c.ch);
         EXPECT_EQ(e.kc, c.kc);
-        EXPECT_EQ(e.scan, UCHAR(c.key)) << "the PC scan code";
+        EXPECT_EQ(e.scan, UCHAR(c.code)) << "the PC scan code";
         EXPECT_TRUE(e.down);
     }
 }
